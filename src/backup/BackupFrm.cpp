@@ -9,6 +9,7 @@
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/OutsideText.h"
+#include "foundation/runtime/WriterTemporaries.h"
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
@@ -376,6 +377,9 @@ void TDlgDatensicherung::BuildMessages()
                            {QStringLiteral("Bei der Wiederherstellung der Datenbank gab es einen Fehler!"),
                             QStringLiteral("Datei: %s "), QStringLiteral("Grund: %s"), QString(), QStringLiteral("%s"),
                             QString()});
+    MsgBackupError = Make(QStringLiteral("Fehler"), mtWarning, mbOK,
+                          {QStringLiteral("Bei der Datensicherung gab es einen Fehler!"), QStringLiteral("Datei: %s "),
+                           QStringLiteral("Grund: %s"), QString(), QStringLiteral("%s"), QString()});
     MsgZuGross = Make(QStringLiteral("Datensicherung nicht möglich!"), mtWarning, mbOK,
                       {QStringLiteral("Die zu sichernden Daten sind zusammen"), QStringLiteral("%s groß."),
                        QStringLiteral("Eine Sicherungs-Datei fasst höchstens 2 GB,"),
@@ -587,13 +591,23 @@ void TDlgDatensicherung::BtnAutoBackupClick()
 void TDlgDatensicherung::RunAutoBackup()
 {
     const QString Folder = AutoBackupSettings.Folder;
-    if (!QDir().mkpath(Folder))
-        throw EBackupError(QStringLiteral("Der Ordner \"%1\" für die automatische Sicherung kann nicht angelegt "
-                                          "werden.").arg(Folder));
+    if (!QDir().mkpath(Folder)) {
+        ShowBackupError(Folder, QStringLiteral("Der Ordner für die automatische Sicherung kann nicht angelegt werden."),
+                        QStringLiteral("Die Sicherung wurde nicht erstellt."));
+        return;
+    }
     if (!CreateBackup(AutoBackupFileName(Folder, 0), AutoBackupFileName(Folder, 1), TCompressionLevel::colDefault,
                       QStringLiteral("Automatische Sicherung")))
         return;
-    RotateAutoBackups(Folder, AutoBackupSettings.Generations);
+    try {
+        RotateAutoBackups(Folder, AutoBackupSettings.Generations);
+    } catch (const Exception& E) {
+        ShowBackupError(Folder, E.Message(),
+                        QStringLiteral("Die Sicherung wurde erstellt, die früheren Sicherungen konnten aber nicht "
+                                       "umbenannt werden."));
+        FillBackupList();
+        return;
+    }
     FillBackupList();
     MsgErfolg->ExecuteFmtArgs(QStringLiteral("Automatische Sicherung"));
     AutoBackupSettings.LastDate = Now();
@@ -652,6 +666,28 @@ void TDlgDatensicherung::BtnBackupStartClick()
 
 bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level,
                                       const QString& LogName)
+{
+    // A failure of a file is the user's to mend (room on the disk, rights),
+    // not a fault of the program: it is told here, with the file's name.
+    try {
+        return WriteBackup(Target, ShownTarget, Level, LogName);
+    } catch (const Exception& E) {
+        ShowBackupError(ShownTarget, BackupErrorText(E),
+                        QStringLiteral("Die Sicherung wurde nicht erstellt; eine frühere Sicherung in dieser Datei "
+                                       "ist erhalten."));
+        return false;
+    }
+}
+
+void TDlgDatensicherung::ShowBackupError(const QString& Path, const QString& Reason, const QString& Left)
+{
+    FError = true;
+    FrmBackupCopy->hide();
+    MsgBackupError->ExecuteFmtArgs(Path, Reason, Left);
+}
+
+bool TDlgDatensicherung::WriteBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level,
+                                     const QString& LogName)
 {
     FError = false;
     FTooLargeBytes = 0;
@@ -726,17 +762,26 @@ bool TDlgDatensicherung::CreateBackup(const QString& Target, const QString& Show
     const bool Removable = IsRemovableDrive(Target);
     QTemporaryDir RemovableDir;
     QString Temp;
+    std::unique_ptr<QTemporaryFile> Reserve;
     if (Removable) {
         Temp = RemovableDir.filePath(QStringLiteral("Sicherung.~ks"));
     } else {
         // A name of its own beside the target, so that the finished archive
         // replaces the target in one rename on the same file system.
         QDir().mkpath(QFileInfo(Target).absolutePath());
-        QTemporaryFile Reserve(ReplaceFileExt(Target, QString()) + QStringLiteral(".XXXXXX.~ks"));
-        Reserve.setAutoRemove(false);
-        if (!Reserve.open())
+        // What backups into this folder left when they were ended before
+        // they finished goes; a backup another instance still writes holds
+        // its file.
+        static const QRegularExpression LeftByBackups(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.~ks$"));
+        RemoveLeftTemporaries(QFileInfo(Target).absolutePath(), LeftByBackups);
+        Reserve = std::make_unique<QTemporaryFile>(ReplaceFileExt(Target, QString()) + QStringLiteral(".XXXXXX.~ks"));
+        Reserve->setAutoRemove(false);
+        if (!Reserve->open())
             throw EBackupError(BackupErrorText(EYCCouldNotCreateFile(Target, errno)));
-        Temp = Reserve.fileName();
+        // Held as this backup's own while the archive is written under it
+        // and until it replaced the target.
+        HoldAsWriter(Reserve->handle());
+        Temp = Reserve->fileName();
     }
     struct TRemove
     {

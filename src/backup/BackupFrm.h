@@ -53,7 +53,8 @@ public:
     // Writes the backup archive Target (through a temporary file renamed
     // over it when complete). True when it was made. With a LogName the
     // outcome and every file left out are noted under that name in the log
-    // of Target's folder (AutoBackupLogName).
+    // of Target's folder (AutoBackupLogName). A failure (a full disk, a file
+    // that cannot be written) is shown with the file's name and its reason.
     bool CreateBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level,
                       const QString& LogName = QString());
     // Restores the data files, the settings or both from the archive Path.
@@ -101,7 +102,7 @@ public:
     TFrmBackupCopy* FrmBackupCopy;
 
     std::unique_ptr<TExtDialog> MsgErfolg, DlgErsetzen, DlgNoBackup, DlgNoRestore, DlgRestore, MsgRestoreError,
-        MsgProgIdentError, MsgMajorError, DlgMinorError, DlgNeueDiskette, DlgSaveOptions, DlgAutoSave,
+        MsgBackupError, MsgProgIdentError, MsgMajorError, DlgMinorError, DlgNeueDiskette, DlgSaveOptions, DlgAutoSave,
         MsgUebersprungen, MsgZuGross;
 
     // The paths the two file dialogs return; tests and the program's own
@@ -147,6 +148,11 @@ private:
     bool CheckBackupInfo(TKvepCompress& Archive, const QString& Path);
     // Changed: whether the failure came after the restore was committed.
     void ShowRestoreError(const QString& Path, const QString& Reason, bool Changed = false);
+    // The work of CreateBackup; throws on failures.
+    bool WriteBackup(const QString& Target, const QString& ShownTarget, TCompressionLevel Level,
+                     const QString& LogName);
+    // A backup that failed: the file, the reason and what the failure left.
+    void ShowBackupError(const QString& Path, const QString& Reason, const QString& Left);
     void SkipFile(const QString& Path, const QString& Reason);
     // Notes a backup into Target under Name in the log of its folder: made
     // with the files it left out, or refused as too large.

@@ -287,6 +287,47 @@ void RemoveStage(const QString& Stage)
     Stepped();
 }
 
+// The mount points of this process's view of the file systems, from
+// /proc/self/mountinfo (the fifth field of each line, with space, tab,
+// newline and backslash written as octal escapes). A bind mount of a folder
+// of the same file system is among them, though it shares the device number
+// of its parent.
+QStringList MountPoints()
+{
+    QStringList Points;
+    QFile F(QStringLiteral("/proc/self/mountinfo"));
+    if (!F.open(QIODevice::ReadOnly))
+        return Points;
+    for (const QByteArray& Line : F.readAll().split('\n')) {
+        const QList<QByteArray> Fields = Line.split(' ');
+        if (Fields.size() < 5)
+            continue;
+        const QByteArray& Field = Fields[4];
+        QByteArray Path;
+        for (qsizetype I = 0; I < Field.size(); ++I) {
+            if (Field[I] == '\\' && I + 3 < Field.size()) {
+                bool Ok = false;
+                const int Code = Field.mid(I + 1, 3).toInt(&Ok, 8);
+                if (Ok) {
+                    Path += char(Code);
+                    I += 3;
+                    continue;
+                }
+            }
+            Path += Field[I];
+        }
+        Points << QFile::decodeName(Path);
+    }
+    return Points;
+}
+
+// A swapped folder's real path within another's, or the same: a swap of the
+// outer one would carry the inner one's stage away with it.
+bool Within(const QString& Inner, const QString& Outer)
+{
+    return Inner == Outer || Inner.startsWith(Outer + QLatin1Char('/'));
+}
+
 } // namespace
 
 void FinishInterruptedRestore(const QString& Root)
@@ -397,21 +438,28 @@ QString TRestoreStage::StageFolder(const QString& Target)
             throw EBackupError(QStringLiteral("Der Ordner \"%1\" ist eine Verknüpfung, die zu keinem Ordner führt; "
                                               "die Wiederherstellung schreibt nicht dorthin.")
                                    .arg(Folder));
+        CheckApart(Folder, Real);
         const QString Made = StageBeside(Folder, Real, RealSt);
         FStaged.insert(Folder, Made);
+        FSwapped.insert(Folder, Real);
         return Made;
     }
     if (Exists && !S_ISDIR(St.st_mode))
         throw EBackupError(QStringLiteral("Der Ordner \"%1\" im Datenordner \"%2\" ist kein Ordner; die "
                                           "Wiederherstellung schreibt nicht dorthin.")
                                .arg(Folder, FRoot));
-    if (Exists && (::stat(Native(FStage).constData(), &StageSt) != 0 || StageSt.st_dev != St.st_dev))
-        throw EBackupError(MountedFolderProblem(Folder).isEmpty()
-                               ? QStringLiteral("Der Ordner \"%1\" liegt auf einem anderen Datenträger als der "
-                                                "Datenordner \"%2\"; die Wiederherstellung schreibt nicht dorthin.")
-                                     .arg(Folder, FRoot)
-                               : MountedFolderProblem(Folder));
+    if (Exists) {
+        const QString Problem = MountedFolderProblem(Folder);
+        if (!Problem.isEmpty())
+            throw EBackupError(Problem);
+        if (::stat(Native(FStage).constData(), &StageSt) != 0 || StageSt.st_dev != St.st_dev)
+            throw EBackupError(QStringLiteral("Der Ordner \"%1\" liegt auf einem anderen Datenträger als der "
+                                              "Datenordner \"%2\"; die Wiederherstellung schreibt nicht dorthin.")
+                                   .arg(Folder, FRoot));
+    }
+    CheckApart(Folder, RealRoot + QLatin1Char('/') + Name);
     FStaged.insert(Folder, Staged);
+    FSwapped.insert(Folder, RealRoot + QLatin1Char('/') + Name);
     // A replaced folder keeps its mode; a new one gets the usual mode of a
     // new folder.
     FList << (Exists ? Line + QLatin1Char('\t') + QString::number(St.st_mode & 07777, 8) : Line);
@@ -431,11 +479,22 @@ QString MountedFolderProblem(const QString& Folder)
     struct stat St, ParentSt;
     if (Real.isEmpty() || ::stat(Native(Real).constData(), &St) != 0 || !S_ISDIR(St.st_mode))
         return QString();
+    // A mount point by the list of mounts (a bind mount shares its parent's
+    // device), or by a device of its own.
+    const QStringList Points = MountPoints();
     const QString Parent = QFileInfo(Real).absolutePath();
-    if (Real == Parent || (::stat(Native(Parent).constData(), &ParentSt) == 0 && ParentSt.st_dev != St.st_dev))
+    if (Real == Parent || Points.contains(Real)
+        || (::stat(Native(Parent).constData(), &ParentSt) == 0 && ParentSt.st_dev != St.st_dev))
         return QStringLiteral("Der Ordner \"%1\" ist ein eigener Datenträger (eingehängt); die Wiederherstellung "
                               "kann ihn nicht als Ganzes ersetzen.")
             .arg(Folder);
+    // A file system mounted inside it would be moved, and its old contents
+    // removed with the old folder.
+    for (const QString& Point : Points)
+        if (Point.startsWith(Real + QLatin1Char('/')))
+            return QStringLiteral("Im Ordner \"%1\" ist ein eigener Datenträger eingehängt (\"%2\"); die "
+                                  "Wiederherstellung kann den Ordner nicht als Ganzes ersetzen.")
+                .arg(Folder, Point);
     return QString();
 }
 
@@ -464,6 +523,42 @@ QString TRestoreStage::StageBeside(const QString& Folder, const QString& Real, c
     return Staged;
 }
 
+void TRestoreStage::CheckApart(const QString& Folder, const QString& Real) const
+{
+    // Two data folders of which one lies within the other (by a link) are
+    // swapped one after the other: the first swap would carry the other's
+    // stage away, and that folder would stay as it was.
+    for (auto It = FSwapped.cbegin(); It != FSwapped.cend(); ++It)
+        if (Within(Real, It.value()) || Within(It.value(), Real))
+            throw EBackupError(QStringLiteral("Der Datenordner \"%1\" liegt im Datenordner \"%2\" oder dieser in "
+                                              "ihm (durch eine Verknüpfung); die Wiederherstellung kann nicht beide "
+                                              "zugleich ersetzen.")
+                                   .arg(Folder, It.key()));
+}
+
+void TRestoreStage::CheckBeforeCommit() const
+{
+    for (const QString& Line : FList) {
+        const QStringList Parts = Line.split(QLatin1Char('\t'));
+        const QString Kind = Parts.value(0);
+        QString Staged, Target;
+        if (Kind == QLatin1String("D")) {
+            Target = DecodePath(Parts.value(1));
+            Staged = FStage + QStringLiteral("/neu/") + QFileInfo(Target).fileName();
+        } else {
+            Staged = DecodePath(Parts.value(1));
+            Target = DecodePath(Parts.value(2));
+        }
+        // A folder mounted there since it was staged cannot be swapped.
+        if (Kind != QLatin1String("F") && Present(Target))
+            if (const QString Problem = MountedFolderProblem(Target); !Problem.isEmpty())
+                throw EBackupError(Problem);
+        if (!Present(Staged))
+            throw EBackupError(QStringLiteral("Die Wiederherstellung von \"%1\" ist unvollständig (\"%2\" fehlt).")
+                                   .arg(Target, Staged));
+    }
+}
+
 QString TRestoreStage::StageFile(const QString& Target, const QByteArray& Bytes)
 {
     const QString Staged = Target + StagedSuffix;
@@ -477,6 +572,9 @@ QString TRestoreStage::StageFile(const QString& Target, const QByteArray& Bytes)
 
 void TRestoreStage::Commit()
 {
+    // Whatever cannot be put in place is found now, while the restore can
+    // still be given up whole.
+    CheckBeforeCommit();
     SyncFileSystemOf(FStage);
     // The one step after which the restore counts as made.
     WriteList(CommittedName);

@@ -51,15 +51,19 @@ public:
     // Target is a link to a folder, that folder is staged beside itself, on
     // its own file system, and swapped there (the link stays). Throws
     // EBackupError when Target lies elsewhere than right below the root in
-    // fact, is no folder, a broken link, or the root of a file system of
-    // its own (a mount point), which no rename can swap.
+    // fact, is no folder, a broken link, the root of a file system of its
+    // own (a mount point, also a bind mount) or holds one, which no rename
+    // can swap, or when it lies within a folder staged before or that one
+    // within it (through a link).
     QString StageFolder(const QString& Target);
     // Writes Bytes as the staged file that replaces Target (a single file,
     // anywhere), in Target's folder, and returns its path.
     QString StageFile(const QString& Target, const QByteArray& Bytes);
-    // Puts the stage in place: commits the list of moves, makes them and
-    // removes the stage. Throws EBackupError when a move fails after the
-    // commit (the next start completes it).
+    // Puts the stage in place: checks that every staged folder and file is
+    // there and every folder can be swapped (else throws EBackupError and
+    // nothing changed), commits the list of moves, makes them and removes
+    // the stage. Throws EBackupError when a move fails after the commit
+    // (the next start completes it).
     void Commit();
     // Whether the restore counts as made (the committed list is written).
     bool Committed() const { return FCommitted; }
@@ -68,18 +72,28 @@ private:
     void WriteList(const QString& Name) const;
     // Stages Real, the folder the link Folder leads to, beside itself.
     QString StageBeside(const QString& Folder, const QString& Real, const struct stat& RealSt);
+    // Throws EBackupError when the folder Real, which the data folder Folder
+    // swaps, lies within a folder staged before, or one of those within it.
+    void CheckApart(const QString& Folder, const QString& Real) const;
+    // Throws EBackupError when a staged folder or file is missing or a
+    // folder to swap has become a mount point.
+    void CheckBeforeCommit() const;
 
     QString FRoot;
     QString FStage;
     QStringList FList;
     // Each data folder staged, with its staged copy.
     QHash<QString, QString> FStaged;
+    // Each data folder staged, with the real path of the folder it swaps.
+    QHash<QString, QString> FSwapped;
     bool FCommitted = false;
 };
 
 // Why a restore cannot replace the data folder Folder in place (German):
 // it, or the folder its link leads to, is the root of a file system of its
-// own (a mount point), which no rename can swap. Empty when it can.
+// own (a mount point, told by the system's list of mounts, so that a bind
+// mount of a folder of the same file system counts too), which no rename
+// can swap, or a file system is mounted within it. Empty when it can.
 QString MountedFolderProblem(const QString& Folder);
 
 // The stage of a restore into Root, finished when it was committed, else

@@ -524,6 +524,7 @@ bool TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
     // The file may have gone or changed since it was listed.
     TSourceFile Source;
     if (!Source.Open(H.SourcePath)) {
+        FInputTotal -= H.UncompressedSize;
         Skip(H.SourcePath, Source.Reason, Source.Error);
         return false;
     }
@@ -541,9 +542,21 @@ bool TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
     qint64 Reported = 0;
     const qint64 HeaderPos = Archive.size();
     // The entry's header and its packed data so far must still fit: the
-    // packing stops as soon as they would not.
+    // packing stops as soon as they would not. It stops sooner when the
+    // archive so far shows that the rest cannot fit: once a share of the
+    // data is packed (a 64th of the limit, a 32nd of the data), the rest
+    // packed as well as that would take the archive past the limit. Data
+    // that does not compress is thus refused after a few per cent of it,
+    // not after all of it.
+    const qint64 Limit = std::min(ArchiveLimit, MaxArchiveBytes);
     const auto CheckRoom = [&](qint64 DataSize) {
-        if (HeaderPos + FileHeaderSize + DataSize > std::min(ArchiveLimit, MaxArchiveBytes))
+        const qint64 SoFar = HeaderPos + FileHeaderSize + DataSize;
+        if (SoFar > Limit)
+            throw EYCArchiveFull();
+        const qint64 Done = FInputDone + Consumed;
+        const qint64 Rest = FInputTotal - Done;
+        if (Done > 0 && Rest > 0 && Done >= std::max(Limit / 64, FInputTotal / 32)
+            && double(SoFar) + double(Rest) * double(SoFar) / double(Done) > double(Limit))
             throw EYCArchiveFull();
     };
     const auto Report = [&] {
@@ -569,6 +582,7 @@ bool TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
                 if (N > 0)
                     Source.SetTooLarge();
                 FStats.TotalDone = Clamp32(FStats.TotalDone - Reported);
+                FInputTotal -= H.UncompressedSize;
                 Skip(H.SourcePath, Source.Reason, Source.Error);
                 return false;
             }
@@ -585,6 +599,7 @@ bool TKvepCompress::CompressEntry(QFile& Archive, TFileHeader& H)
     FStats.Finished = 1;
     Report();
     FStats.Ratio = Percent(FStats.CompressedSize, FStats.UncompressedSize);
+    FInputDone += Consumed;
 
     const qint64 DataSize = Temp.size();
     CheckRoom(DataSize);
@@ -657,6 +672,11 @@ void TKvepCompress::Compress(bool Append)
             WriteHeaderBlock(Archive, OldCount);
             InitTotals();
             FStats.TotalCompressed = 0;
+            FInputTotal = 0;
+            FInputDone = 0;
+            for (const TFileHeader& H : FHeaders.Items)
+                if (!H.FromArchive)
+                    FInputTotal += H.UncompressedSize;
             for (auto It = FHeaders.Items.begin(); It != FHeaders.Items.end();) {
                 if (It->FromArchive || CompressEntry(Archive, *It))
                     ++It;

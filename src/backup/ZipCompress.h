@@ -331,6 +331,10 @@ private:
     int FCurrentDisk = 0;
     qint64 FArchiveSize = 0;
     TlzhFileStats FStats;
+    // While packing: the bytes of all files to pack, and of the files
+    // packed before the one being packed.
+    qint64 FInputTotal = 0;
+    qint64 FInputDone = 0;
 };
 
 // The zlib level of a compression level: 0, 1, -1 (zlib's default), 9.

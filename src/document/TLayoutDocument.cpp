@@ -7,6 +7,7 @@
 #include "document/TPreviewImage.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/runtime/SystemErrors.h"
+#include "foundation/runtime/WriterTemporaries.h"
 #include "foundation/startup/ProductConstants.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -261,11 +263,28 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
     const QString docName = basePath + QStringLiteral(".mvk");
     const QString backupName = basePath + QStringLiteral(".mvbak");
 
+    // What saves into this folder left when they were ended before they
+    // finished goes; a save another instance still makes holds its file.
+    static const QRegularExpression LeftBySaves(QStringLiteral("^.+\\.~mvk[0-9a-z]{1,8}$"));
+    RemoveLeftTemporaries(QFileInfo(basePath).absolutePath(), LeftBySaves);
+
     // A fresh file of this save's own; a failure names the system's reason.
     QString tempName;
     int fd = CreateOwnFile(basePath, QStringLiteral(".~mvk"), tempName);
     if (fd < 0)
         FailWrite(errno);
+    // Held as this save's own until it has replaced the document: a second
+    // descriptor keeps the hold past the close that checks the write.
+    HoldAsWriter(fd);
+    struct THold
+    {
+        int Fd;
+        ~THold()
+        {
+            if (Fd >= 0)
+                ::close(Fd);
+        }
+    } hold{::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
     try {
         TFileWriter file(fd);
         try {

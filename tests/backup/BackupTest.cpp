@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -28,7 +29,14 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cerrno>
+#include <functional>
+#include <cstring>
 #include <iostream>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -349,6 +357,107 @@ bool IsWholeArchive(const QString& Path)
     } catch (const Exception&) {
         return false;
     }
+}
+
+// Backups that were ended before they finished leave their temporary
+// archive beside the target; the next backup into that folder removes what
+// they left, but never one that another running backup still holds, one
+// made a moment ago whose backup has yet to take hold of it, a link or a
+// file of another name.
+TEST_F(GenerationTest, ABackupRemovesWhatKilledBackupsLeftAndNothingElse)
+{
+    WriteFile(Data("Daten/a.pvd"), "Inhalt");
+    QDir().mkpath(AutoBackupSettings.Folder);
+    const QString Folder = AutoBackupSettings.Folder;
+    const QDateTime HourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto Make = [&](const QString& Name, bool Old) {
+        WriteFile(Folder + Name, Noise(100000, 5));
+        if (Old) {
+            QFile F(Folder + Name);
+            ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(F.setFileTime(HourAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    Make(QStringLiteral("Backup_0.aB3xY9.~ks"), true);
+    Make(QStringLiteral("Sicherung.Q1w2E3.~ks"), true);
+    Make(QStringLiteral("Backup_0.Belegt.~ks"), true);
+    Make(QStringLiteral("Backup_0.Neu123.~ks"), false);
+    Make(QStringLiteral("Backup_0.~ks"), true);
+    Make(QStringLiteral("Notiz.aB3xY9.~ks.txt"), true);
+    WriteFile(Root + QStringLiteral("/fremd.txt"), "unberührt");
+    ASSERT_TRUE(QFile::link(Root + QStringLiteral("/fremd.txt"), Folder + QStringLiteral("Verweis.zZ9zZ9.~ks")));
+    const int Held = ::open(QFile::encodeName(Folder + QStringLiteral("Backup_0.Belegt.~ks")).constData(), O_RDWR);
+    ASSERT_GE(Held, 0);
+    ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
+
+    TDlgDatensicherung D;
+    TMessageLog Log;
+    D.RunAutoBackup();
+    ::close(Held);
+    EXPECT_FALSE(D.ErrorFlag()) << qPrintable(Log.Messages.join(" | "));
+    QStringList Left = QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    Left.sort();
+    QStringList Expected{QStringLiteral("Backup_0.Belegt.~ks"), QStringLiteral("Backup_0.Neu123.~ks"),
+                         QStringLiteral("Backup_0.~ks"),        QStringLiteral("Backup_1.MVL"),
+                         QStringLiteral("Notiz.aB3xY9.~ks.txt"), QStringLiteral("Verweis.zZ9zZ9.~ks"),
+                         AutoBackupLogName};
+    Expected.sort();
+    EXPECT_EQ(Left, Expected);
+    EXPECT_EQ(ReadFile(Root + QStringLiteral("/fremd.txt")), "unberührt");
+    EXPECT_TRUE(IsWholeArchive(Gen(1)));
+}
+
+// A target disk that runs full while a backup is written, for a manual and
+// an automatic backup: the backup's own message names the file and the
+// reason, the program goes on, and nothing half-written is left on the
+// disk. A small file system of its own needs root to mount; elsewhere the
+// test is skipped.
+TEST_F(GenerationTest, AFullTargetDiskIsToldWithTheFileAndItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString Disk = Root + QStringLiteral("/voll");
+    QDir().mkpath(Disk);
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Disk).constData(), "tmpfs", 0, "size=256k"), 0)
+        << "mount: " << std::strerror(errno);
+    struct TUnmount
+    {
+        QString Disk;
+        ~TUnmount() { ::umount2(QFile::encodeName(Disk).constData(), MNT_DETACH); }
+    } Unmount{Disk};
+    WriteFile(Data("Bilder/gross.png"), Noise(1000000, 3));
+
+    const QString Target = Disk + QStringLiteral("/Sicherung.MVL");
+    AutoBackupSettings.Folder = Disk + QStringLiteral("/auto/");
+    const struct
+    {
+        const char* What;
+        QString Shown;
+        std::function<void(TDlgDatensicherung&)> Run;
+    } Cases[] = {
+        {"manual", Target, [&](TDlgDatensicherung& D) { BackupThroughForm(D, Target); }},
+        {"automatic", Gen(1), [](TDlgDatensicherung& D) { D.RunAutoBackup(); }},
+    };
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(K.What);
+        TDlgDatensicherung D;
+        TMessageLog Log;
+        EXPECT_NO_THROW(K.Run(D));
+        EXPECT_TRUE(D.ErrorFlag());
+        ASSERT_EQ(Log.Messages.size(), 1) << qPrintable(Log.Messages.join(" | "));
+        const QString& M = Log.Messages[0];
+        EXPECT_TRUE(M.startsWith("Fehler: Bei der Datensicherung gab es einen Fehler!")) << qPrintable(M);
+        EXPECT_TRUE(M.contains(QStringLiteral("Datei: ") + K.Shown)) << qPrintable(M);
+        EXPECT_TRUE(M.contains("Der Datenträger ist voll.")) << qPrintable(M);
+        EXPECT_FALSE(M.contains("beenden")) << qPrintable(M);
+        EXPECT_FALSE(QFileInfo::exists(K.Shown));
+    }
+    // Nothing but the folder of the automatic backups stays on the disk.
+    QStringList Left;
+    QDirIterator It(Disk, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (It.hasNext())
+        Left << It.next();
+    EXPECT_EQ(Left, QStringList()) << qPrintable(Left.join(" | "));
 }
 
 TEST_F(GenerationTest, ABackupKilledAtAnyMomentLeavesThePreviousGeneration)

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include <sys/mount.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,45 +166,163 @@ TEST_F(RestoreSafety, ALinkedDataFolderIsRestoredWhereItLeads)
 
 // A data folder that is a file system of its own (a mount point) cannot be
 // swapped by a rename: the backup says so when it is made, and a restore
-// refuses it and changes nothing. Mounting needs root, as the test runs in
-// CI; elsewhere it is skipped.
+// refuses it and changes nothing, and the next restore is refused the same
+// way, not stuck. A bind mount of a folder of the same file system shares
+// its parent's device number and counts all the same. Mounting needs root,
+// as the test runs in CI; elsewhere it is skipped.
 TEST_F(RestoreSafety, AMountedDataFolderIsNamedAtTheBackupAndLeftAsItIs)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a file system needs root";
     const QString Pictures = Data("Bilder");
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Pictures).constData(), "tmpfs", 0, "size=4m"), 0)
-        << "mount: " << std::strerror(errno);
+    const QString Elsewhere = Root + QStringLiteral("/anderswo");
+    QDir().mkpath(Elsewhere);
+    struct TMount
+    {
+        const char* What;
+        std::function<int()> Mount;
+    };
+    const TMount Mounts[] = {
+        {"a file system of its own",
+         [&] { return ::mount("tmpfs", QFile::encodeName(Pictures).constData(), "tmpfs", 0, "size=4m"); }},
+        {"a folder of the same file system bound there",
+         [&] {
+             return ::mount(QFile::encodeName(Elsewhere).constData(), QFile::encodeName(Pictures).constData(), nullptr,
+                            MS_BIND, nullptr);
+         }},
+    };
+    for (const TMount& M : Mounts) {
+        SCOPED_TRACE(M.What);
+        ASSERT_EQ(M.Mount(), 0) << "mount: " << std::strerror(errno);
+        struct TUnmount
+        {
+            QString Disk;
+            ~TUnmount() { ::umount2(QFile::encodeName(Disk).constData(), MNT_DETACH); }
+        } Unmount{Pictures};
+        WriteFile(Pictures + QStringLiteral("/x.png"), "gesichert");
+        WriteFile(Data("Daten/k.pvd"), "gesichert");
+        const QString Target = Root + QStringLiteral("/s.MVL");
+        QFile::remove(Target);
+        TDlgDatensicherung D;
+        TMessageLog Log(QStringLiteral("Ja"));
+        BackupThroughForm(D, Target);
+        ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
+        EXPECT_TRUE(Log.Messages[0].startsWith("Hinweis!")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[0].contains(Pictures + QStringLiteral("\" ist ein eigener Datenträger")))
+            << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[1].contains("Die Sicherung der Datenbank")) << qPrintable(Log.Messages[1]);
+        EXPECT_TRUE(QString::fromUtf8(ReadFile(Root + QLatin1Char('/') + AutoBackupLogName))
+                        .contains("nicht an Ort und Stelle wiederherstellbar"));
+
+        WriteFile(Pictures + QStringLiteral("/x.png"), "neuer");
+        WriteFile(Data("Daten/k.pvd"), "neuer");
+        for (int Restore = 1; Restore <= 2; ++Restore) {
+            SCOPED_TRACE(Restore);
+            Log.Messages.clear();
+            TDlgDatensicherung R;
+            RestoreThroughForm(R, Target, true, false);
+            EXPECT_TRUE(R.ErrorFlag());
+            ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
+            EXPECT_TRUE(Log.Messages[1].contains("ist ein eigener Datenträger")) << qPrintable(Log.Messages[1]);
+            EXPECT_TRUE(Log.Messages[1].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[1]);
+            EXPECT_EQ(ReadFile(Pictures + QStringLiteral("/x.png")), "neuer");
+            EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "neuer");
+            EXPECT_FALSE(QFileInfo::exists(Data(".Wiederherstellung")));
+        }
+    }
+}
+
+// A data folder mounted in its place after the restore staged it, before
+// the restore is put in place: the restore finds it before it counts as
+// made, and nothing changes.
+TEST_F(RestoreSafety, AFolderMountedWhileTheRestoreIsStagedIsFoundBeforeTheCommit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    const QString Pictures = Data("Bilder");
+    const QString Elsewhere = Root + QStringLiteral("/anderswo");
+    WriteFile(Elsewhere + QStringLiteral("/x.png"), "eingehängt");
+    WriteFile(Pictures + QStringLiteral("/x.png"), "alt");
+    WriteFile(Data("Daten/k.pvd"), "alt");
+    const QString Path = Archive({GoodEntry("Backup.txt", Description()), GoodEntry("MVL.opt", "[Status]\r\n"),
+                                  GoodEntry("Bilder\\x.png", "neu"), GoodEntry("Daten\\k.pvd", "neu")});
+    bool Mounted = false;
     struct TUnmount
     {
         QString Disk;
-        ~TUnmount() { ::umount2(QFile::encodeName(Disk).constData(), MNT_DETACH); }
-    } Unmount{Pictures};
-    WriteFile(Pictures + QStringLiteral("/x.png"), "gesichert");
-    WriteFile(Data("Daten/k.pvd"), "gesichert");
-    const QString Target = Root + QStringLiteral("/s.MVL");
+        bool& Mounted;
+        ~TUnmount()
+        {
+            if (Mounted)
+                ::umount2(QFile::encodeName(Disk).constData(), MNT_DETACH);
+        }
+    } Unmount{Pictures, Mounted};
+    // Once both folders are staged (their two lines, then their contents).
+    int Step = 0;
+    RestoreStepHook = [&] {
+        if (++Step == 4 && !Mounted)
+            Mounted = ::mount(QFile::encodeName(Elsewhere).constData(), QFile::encodeName(Pictures).constData(),
+                              nullptr, MS_BIND, nullptr) == 0;
+    };
     TDlgDatensicherung D;
-    TMessageLog Log(QStringLiteral("Ja"));
-    BackupThroughForm(D, Target);
-    ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
-    EXPECT_TRUE(Log.Messages[0].startsWith("Hinweis!")) << qPrintable(Log.Messages[0]);
-    EXPECT_TRUE(Log.Messages[0].contains(Pictures + QStringLiteral("\" ist ein eigener Datenträger")))
-        << qPrintable(Log.Messages[0]);
-    EXPECT_TRUE(Log.Messages[1].contains("Die Sicherung der Datenbank")) << qPrintable(Log.Messages[1]);
-    EXPECT_TRUE(QString::fromUtf8(ReadFile(Root + QLatin1Char('/') + AutoBackupLogName))
-                    .contains("nicht an Ort und Stelle wiederherstellbar"));
+    TMessageLog Log;
+    D.RestoreFromArchive(Path, true, false);
+    RestoreStepHook = nullptr;
+    ASSERT_TRUE(Mounted) << "the restore took " << Step << " steps";
+    EXPECT_TRUE(D.ErrorFlag());
+    ASSERT_EQ(Log.Messages.size(), 1) << qPrintable(Log.Messages.join(" | "));
+    EXPECT_TRUE(Log.Messages[0].contains("ist ein eigener Datenträger")) << qPrintable(Log.Messages[0]);
+    EXPECT_TRUE(Log.Messages[0].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[0]);
+    EXPECT_EQ(ReadFile(Pictures + QStringLiteral("/x.png")), "eingehängt");
+    EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "alt");
+    EXPECT_FALSE(QFileInfo::exists(Data(".Wiederherstellung")));
+    ::umount2(QFile::encodeName(Pictures).constData(), MNT_DETACH);
+    Mounted = false;
+    EXPECT_EQ(ReadFile(Pictures + QStringLiteral("/x.png")), "alt");
+}
 
-    WriteFile(Pictures + QStringLiteral("/x.png"), "neuer");
-    WriteFile(Data("Daten/k.pvd"), "neuer");
-    Log.Messages.clear();
-    TDlgDatensicherung R;
-    RestoreThroughForm(R, Target, true, false);
-    EXPECT_TRUE(R.ErrorFlag());
-    ASSERT_EQ(Log.Messages.size(), 2) << qPrintable(Log.Messages.join(" | "));
-    EXPECT_TRUE(Log.Messages[1].contains("ist ein eigener Datenträger")) << qPrintable(Log.Messages[1]);
-    EXPECT_TRUE(Log.Messages[1].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[1]);
-    EXPECT_EQ(ReadFile(Pictures + QStringLiteral("/x.png")), "neuer");
-    EXPECT_EQ(ReadFile(Data("Daten/k.pvd")), "neuer");
+// A data folder that is a link into another data folder ("Grafik" to
+// "Bilder/Cliparts", "Bilder" to "Daten/Fotos"): one swap would carry the
+// other's stage away. The restore is refused before anything changes, and
+// never reported as made.
+TEST_F(RestoreSafety, ADataFolderLinkedIntoAnotherIsRefusedBeforeAnythingChanges)
+{
+    const struct
+    {
+        const char* Link;
+        const char* Into;
+        const char* Outer;
+    } Cases[] = {{"Grafik", "Bilder/Cliparts", "Bilder"}, {"Bilder", "Daten/Fotos", "Daten"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Link);
+        const QString Link = Data(QString::fromLatin1(C.Link));
+        const QString Into = Data(QString::fromLatin1(C.Into));
+        const QString Outer = QString::fromLatin1(C.Outer);
+        QDir(Link).removeRecursively();
+        QFile::remove(Link);
+        WriteFile(Into + QStringLiteral("/x.png"), "alt");
+        WriteFile(Data(Outer + QStringLiteral("/y.png")), "alt");
+        ASSERT_TRUE(QFile::link(Into, Link));
+        const QString Path =
+            Archive({GoodEntry("Backup.txt", Description()), GoodEntry("MVL.opt", "[Status]\r\n"),
+                     GoodEntry(QStringLiteral("%1\\y.png").arg(Outer).toLatin1().constData(), "neu"),
+                     GoodEntry(QStringLiteral("%1\\x.png").arg(QLatin1String(C.Link)).toLatin1().constData(), "neu")});
+        const auto Before = Snapshot(Data(QString()));
+        TDlgDatensicherung D;
+        TMessageLog Log;
+        D.RestoreFromArchive(Path, true, false);
+        EXPECT_TRUE(D.ErrorFlag());
+        ASSERT_EQ(Log.Messages.size(), 1) << qPrintable(Log.Messages.join(" | "));
+        EXPECT_FALSE(Log.Messages[0].contains("erfolgreich")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[0].contains("Es wurde nichts verändert")) << qPrintable(Log.Messages[0]);
+        EXPECT_TRUE(Log.Messages[0].contains(QStringLiteral("\"%1\"").arg(Link)) ||
+                    Log.Messages[0].contains(QStringLiteral("\"%1\"").arg(Data(Outer))))
+            << qPrintable(Log.Messages[0]);
+        EXPECT_EQ(Snapshot(Data(QString())), Before);
+        EXPECT_TRUE(QFileInfo(Link).isSymLink());
+        QFile::remove(Link);
+        QDir().mkpath(Link);
+    }
 }
 
 // The description's stored size is checked before it is unpacked.

@@ -9,6 +9,9 @@
 #include "foundation/runtime/RtlFunctions.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 
 #include <QDateTime>
 #include <QDir>
@@ -298,6 +301,47 @@ int WithFileSizeLimit(rlim_t Limit, const std::function<int()>& Work)
     int Status = 0;
     waitpid(Child, &Status, 0);
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// Data that does not compress and is larger than the archive may grow is
+// refused once a few per cent of it are packed, not when the archive has
+// reached its limit; data that compresses well into the limit is packed
+// whole.
+TEST_F(ArchiveTest, DataThatCannotFitIsRefusedSoonAfterThePackingStarts)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    struct TCase
+    {
+        const char* What;
+        std::function<QByteArray(int)> File;
+        bool Fits;
+    };
+    const TCase Cases[] = {
+        {"photo-like noise", [](int I) { return Noise(int(MB), quint32(I)); }, false},
+        {"text", [](int I) { return QByteArray(int(MB), char('a' + I % 26)); }, true},
+    };
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.What);
+        TKvepCompress C;
+        C.SetCompressedFile(Path("grenze.MVL"));
+        C.ArchiveLimit = 20 * MB;
+        for (int I = 0; I < 24; ++I) {
+            const QString Name = QStringLiteral("d%1").arg(I);
+            WriteFile(Path(Name), K.File(I));
+            C.AddFileToProcess(Path(Name), QStringLiteral("Bilder\\") + Name);
+        }
+        qint64 Packed = 0;
+        C.OnStatus = [&](TKvepCompress&, const TlzhFileStats& S) { Packed = std::max<qint64>(Packed, S.TotalDone); };
+        if (K.Fits) {
+            EXPECT_NO_THROW(C.Compress(false));
+            EXPECT_EQ(Packed, 24 * MB);
+        } else {
+            EXPECT_THROW(C.Compress(false), EYCArchiveFull);
+            std::printf("refused after %lld of %lld bytes\n", static_cast<long long>(Packed),
+                        static_cast<long long>(24 * MB));
+            EXPECT_LT(Packed, 4 * MB);
+        }
+    }
 }
 
 TEST_F(ArchiveTest, AShortWriteIsAnError)

@@ -98,6 +98,33 @@ TEST_F(TObjektFixture, StoredObjectShowsItsPresentationAndStartsNothing)
     EXPECT_EQ(ChildProcesses(), Before);
 }
 
+// A compound file whose root entry has siblings is damaged (the root stands
+// alone): it is refused as a whole, as no stored object, while the same file
+// with a sound root is read.
+TEST_F(TObjektFixture, ARootEntryWithSiblingsIsRefused)
+{
+    const QByteArray Sound = CompoundFile(true);
+    ASSERT_TRUE(TOleObject(Sound).IsCompoundFile());
+    const auto U32 = [](const QByteArray& B, qsizetype At) {
+        return quint32(quint8(B[At])) | quint32(quint8(B[At + 1])) << 8 | quint32(quint8(B[At + 2])) << 16
+            | quint32(quint8(B[At + 3])) << 24;
+    };
+    const int Shift = quint8(Sound[0x1E]) | quint8(Sound[0x1F]) << 8;
+    const qsizetype Root = (qsizetype(U32(Sound, 0x30)) + 1) << Shift;
+    ASSERT_LT(Root + 0x4C, Sound.size());
+    ASSERT_EQ(U32(Sound, Root + 0x44), 0xFFFFFFFFu);
+    for (const int Side : {0x44, 0x48}) {
+        SCOPED_TRACE(Side);
+        QByteArray Damaged = Sound;
+        // the root's sibling: entry 1, the first stream
+        Damaged[Root + Side] = 1;
+        Damaged[Root + Side + 1] = Damaged[Root + Side + 2] = Damaged[Root + Side + 3] = 0;
+        const TOleObject Object(Damaged);
+        EXPECT_FALSE(Object.IsCompoundFile());
+        EXPECT_EQ(Object.Presentation(), nullptr);
+    }
+}
+
 // Without a presentation, with damaged bytes or without any object the note
 // "Kein Objekt verfügbar!" stands in the middle of the field.
 TEST_F(TObjektFixture, WithoutAPictureTheNoteIsDrawn)

@@ -4,8 +4,10 @@
 #include "DocumentTestSupport.h"
 #include "LayoutTestSupport.h"
 
+#include "foundation/runtime/Basics.h"
 #include "foundation/runtime/ContentVersion.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <numbers>
 #include <random>
@@ -539,32 +544,116 @@ TEST_F(LayoutDocumentTest, AFailingSaveNamesTheSystemsReason)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.What);
         doc.Modified = true;
-        rlimit old{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        void (*oldSignal)(int) = SIG_DFL;
-        if (c.LimitSize) {
-            // The system refuses a file larger than 8 KiB.
-            oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = old;
-            small.rlim_cur = 8192;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString expected = QStringLiteral("Fehler beim Schreiben der Datei! (%1)").arg(c.Reason);
+        auto save = [&] {
+            try {
+                doc.Save(c.Base, true);
+            } catch (const EWriteError& e) {
+                return e.Message() == expected && doc.Modified ? 0 : 2;
+            } catch (...) {
+                return 3;
+            }
+            return 1;
+        };
+        if (!c.LimitSize) {
+            EXPECT_EQ(save(), 0);
+        } else {
+            // A child with the signal's default, as any program starts, and
+            // the start-up of the program's basics; the system refuses a file
+            // larger than 8 KiB. A child killed by the signal lost the work.
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                InitBasics();
+                rlimit small{};
+                ::getrlimit(RLIMIT_FSIZE, &small);
+                small.rlim_cur = 8192;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                _exit(save());
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
-        QString message;
-        try {
-            doc.Save(c.Base, true);
-            ADD_FAILURE() << "saved";
-        } catch (const EWriteError& e) {
-            message = e.Message();
-        }
-        if (c.LimitSize) {
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, oldSignal);
-        }
-        EXPECT_EQ(message.toStdString(), QStringLiteral("Fehler beim Schreiben der Datei! (%1)").arg(c.Reason).toStdString());
-        EXPECT_TRUE(doc.Modified);
         EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), before);
         EXPECT_EQ(LeftBeside(base), QStringList{QStringLiteral("Datei")});
     }
+}
+
+// Saves that were ended before they finished (killed, a power cut) leave
+// their temporary file; the next save into that folder removes what they
+// left, but never a temporary file that another running save still holds,
+// one made a moment ago whose save has yet to take hold of it, a link or a
+// file of another name.
+TEST_F(LayoutDocumentTest, ASaveRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    TLayoutDocument doc;
+    for (int i = 0; i < 3000; ++i)
+        Add(doc, i % 7, i % 2, 300 + i % 500, 400, i);
+    const QString base = Path(QStringLiteral("Etikett"));
+    doc.Save(base, true);
+
+    // Saves killed while they write.
+    int killed = 0;
+    for (int k = 0; k < 5; ++k) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                doc.Save(base, true);
+        }
+        // Killed as soon as one of its temporary files is there.
+        for (int wait = 0; wait < 20000 && LeftBeside(base).filter(QStringLiteral(".~mvk")).isEmpty(); ++wait)
+            ::usleep(100);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status);
+    }
+    EXPECT_EQ(killed, 5);
+    const QStringList leftByKills = LeftBeside(base).filter(QStringLiteral(".~mvk"));
+    std::printf("killed saves left %lld temporary files\n", static_cast<long long>(leftByKills.size()));
+
+    // What the killed saves left, and a file of the same naming that another
+    // save holds, all as the next save finds them an hour later; a file of
+    // that naming just made; a link and files of other names.
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto Make = [&](const QString& name, bool old) {
+        WriteFile(Path(name), "halb geschrieben");
+        if (old) {
+            QFile f(Path(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    for (const QString& name : leftByKills)
+        Make(name, true);
+    Make(QStringLiteral("Etikett.~mvkalt1"), true);
+    Make(QStringLiteral("Etikett.~mvkbelegt"), true);
+    Make(QStringLiteral("Etikett.~mvkneu"), false);
+    Make(QStringLiteral("Notiz.~mvk.txt"), true);
+    Make(QStringLiteral("Etikett.~mvk"), true);
+    WriteFile(Path(QStringLiteral("fremd.txt")), "unberührt");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("fremd.txt")), Path(QStringLiteral("Verweis.~mvkalt2"))));
+    const int held = ::open(QFile::encodeName(Path(QStringLiteral("Etikett.~mvkbelegt"))).constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    doc.Save(base, true);
+    ::close(held);
+    QStringList expected{QStringLiteral("Etikett.~mvk"), QStringLiteral("Etikett.~mvkbelegt"),
+                         QStringLiteral("Etikett.~mvkneu"), QStringLiteral("Notiz.~mvk.txt"),
+                         QStringLiteral("Verweis.~mvkalt2"), QStringLiteral("fremd.txt")};
+    QStringList left = LeftBeside(base);
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("fremd.txt"))), QByteArray("unberührt"));
+    TLayoutDocument back;
+    ASSERT_NO_THROW(back.Load(base + QStringLiteral(".mvk")));
+    EXPECT_EQ(back.Felder(0).Count(), doc.Felder(0).Count());
 }
 
 // Two instances of the program save one document at the same moment, again

@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <QtEndian>
 #include <cmath>
+#include <csignal>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <limits>
@@ -142,6 +143,10 @@ QPixmap CursorPicture(int number)
 
 void InitBasics()
 {
+    // A file that grows past the process's file-size limit fails its write
+    // with EFBIG, which the writer reports with its reason like a full disk;
+    // the signal's default would end the program with the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (Initialised)
         return;
     Initialised = true;

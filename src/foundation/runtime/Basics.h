@@ -33,9 +33,10 @@ extern QString TempFolder;         // GetSystemFolder(2)
 extern QString DataFolder;         // set by SetDataFolder
 extern TFormatSettings EnglishFormatSettings; // "," thousands and "." decimals
 
-// Determines the values above from the application object (which must
-// exist) and opens the debug protocol in debug mode. Runs once; later calls
-// do nothing.
+// Lets writes past the file-size limit fail instead of ending the program
+// (every call); determines the values above from the application object
+// (which must exist) and opens the debug protocol in debug mode. Runs once;
+// later calls do nothing more.
 void InitBasics();
 // Closes the debug protocol and clears the cached folders.
 void DoneBasics();

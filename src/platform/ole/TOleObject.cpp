@@ -28,6 +28,32 @@ QByteArray ReadStream(GsfInput* Input)
     return Bytes ? QByteArray(reinterpret_cast<const char*>(Bytes), qsizetype(Size)) : QByteArray();
 }
 
+// Whether the compound file's root entry has siblings. The root of the
+// directory tree stands alone; libgsf reads the siblings of a damaged root
+// as further roots that belong to nothing and are never freed, so such a
+// file is refused before libgsf sees it. Where the root cannot be found
+// here, libgsf refuses the file itself.
+bool RootHasSiblings(const QByteArray& File)
+{
+    const auto U16 = [&](qint64 At) {
+        return quint16(quint8(File[At]) | quint8(File[At + 1]) << 8);
+    };
+    const auto U32 = [&](qint64 At) { return quint32(U16(At)) | quint32(U16(At + 2)) << 16; };
+    constexpr qint64 HeaderSize = 512;
+    constexpr quint32 NoEntry = 0xFFFFFFFFu;
+    if (File.size() < HeaderSize)
+        return false;
+    const int Shift = U16(0x1E);
+    if (Shift < 6 || Shift >= 31)
+        return false;
+    // The directory's first sector holds the root as its first entry; the
+    // siblings are at 0x44 and 0x48 of an entry.
+    const qint64 Root = (qint64(U32(0x30)) + 1) << Shift;
+    if (Root < 0 || Root + 0x4C > File.size())
+        return false;
+    return U32(Root + 0x44) != NoEntry || U32(Root + 0x48) != NoEntry;
+}
+
 } // namespace
 
 TOleObject::TOleObject(const QByteArray& CompoundFile) : FData(CompoundFile)
@@ -37,7 +63,7 @@ TOleObject::TOleObject(const QByteArray& CompoundFile) : FData(CompoundFile)
         return true;
     }();
     (void)Initialised;
-    if (FData.isEmpty())
+    if (FData.isEmpty() || RootHasSiblings(FData))
         return;
     GsfInput* Input = gsf_input_memory_new(reinterpret_cast<const guint8*>(FData.constData()), FData.size(), FALSE);
     if (!Input)
