@@ -95,6 +95,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "InterfaceWait.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -352,37 +354,6 @@ void BM_LoadPhotoAndFirstDraw(benchmark::State& State)
 }
 BENCHMARK(BM_LoadPhotoAndFirstDraw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-// From Start to Stop: the longest time the interface thread did not serve
-// its events, into Longest (a timer of 5 ms notes its turns).
-struct TWaitMeter
-{
-    double& Longest;
-    QElapsedTimer Clock;
-    qint64 Last = 0;
-    QTimer Tick;
-
-    explicit TWaitMeter(double& L) : Longest(L)
-    {
-        Tick.setInterval(5);
-        QObject::connect(&Tick, &QTimer::timeout, [this] { Note(); });
-    }
-    void Start()
-    {
-        Clock.start();
-        Last = 0;
-        Tick.start();
-    }
-    void Note()
-    {
-        Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
-        Last = Clock.nsecsElapsed();
-    }
-    void Stop()
-    {
-        Note();
-        Tick.stop();
-    }
-};
 
 // Writes the bytes as the file; false when it cannot.
 bool WriteFile(const QString& Path, const QByteArray& Bytes)

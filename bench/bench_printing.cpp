@@ -20,6 +20,8 @@
 #include "shell/PrintLoop.h"
 #include "shell/ProgramStartup.h"
 
+#include "BenchPrintDevice.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -32,27 +34,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// One A4 printer; finished jobs are looked at and thrown away.
-class TDiscardingPrintDevice : public TPrintDevice
-{
-public:
-    qint64 Bytes = 0;
-    QStringList PrinterNames() override { return {QStringLiteral("Bench")}; }
-    QString DefaultPrinterName() override { return QStringLiteral("Bench"); }
-    bool ReadCaps(const QString&, TDeviceCaps& Caps) override
-    {
-        Caps.Papers = {{9, QStringLiteral("A4"), QStringLiteral("DIN A4"), 595.28, 841.89, 12, 12, 12, 12}};
-        Caps.DefaultPaper = 9;
-        return true;
-    }
-    int SubmitJob(const QString&, const QString& PdfFile, const QString&, const TDeviceCaps&,
-                  const TJobSettings&) override
-    {
-        Bytes += QFileInfo(PdfFile).size();
-        return 1;
-    }
-};
 
 double PeakRssMb()
 {
@@ -148,16 +129,5 @@ BENCHMARK(BM_PrintSeries)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's start-up works in a home of its own.
-    QTemporaryDir Home;
-    for (const char* Name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(Name, QFile::encodeName(Home.path()));
-    QApplication app(argc, argv);
-    StartProgram();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndProgram();
-    return 0;
+    return RunBenchmarksAfterStartUp(argc, argv);
 }

@@ -82,6 +82,26 @@ protected:
     TTestBereich Area{0, 0, QRectF(0, 0, 600, 400)};
 };
 
+// A picture of 2600 x 1800 pixels, more than four million, of smooth
+// gradients.
+QImage LargeGradient()
+{
+    QImage picture(2600, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 90));
+    return picture;
+}
+
+// The first page of the PDF file as pdftoppm rasters it at 100 dpi into
+// Base.png (null without pdftoppm).
+QImage PdfPageAt100Dpi(const QString& pdf, const QString& base)
+{
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                   QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png"));
+}
+
 } // namespace
 
 TEST_F(FeldBildTest, NewFieldsAndTheirDefaults)
@@ -440,14 +460,9 @@ TEST_F(FeldBildTest, ALargePictureReadFromARecordIsLaidOutByItsHeadAndDrawnAtOnc
     const auto pdfPage = [&out](TFeldBasis& feld, const QString& name) {
         const QString pdf = out.filePath(name + QStringLiteral(".pdf"));
         DrawnIntoPdf(feld, pdf, QSizeF(60, 40));
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                                                       QStringLiteral("-singlefile"), pdf, out.filePath(name)});
-        return QImage(out.filePath(name + QStringLiteral(".png")));
+        return PdfPageAt100Dpi(pdf, out.filePath(name));
     };
-    QImage picture(2600, 1800, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 90));
+    const QImage picture = LargeGradient();
     auto src = TFeldBild::CreateFromBitmap(picture, &Area, nullptr, 100, 100);
     src->Width = 400;
     src->Height = 200;
@@ -517,10 +532,7 @@ TEST_F(FeldBildTest, ManyFieldsOfOnePictureReadFromTheirRecordsDecodeItOnce)
 // picture's.
 TEST_F(FeldBildTest, ALargePictureForAPrintedPageIsMadeOnWorkersAndShowsTheSame)
 {
-    QImage picture(2600, 1800, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), 90));
+    const QImage picture = LargeGradient();
     auto f = TFeldBild::CreateFromBitmap(picture, &Area, nullptr, 100, 100);
     f->Width = 400;
     f->Height = 200;
@@ -557,13 +569,8 @@ TEST_F(FeldBildTest, ALargePictureForAPrintedPageIsMadeOnWorkersAndShowsTheSame)
     EXPECT_FALSE(IsWhite(onWorkers, QPointF(300, 200)));
     // The printer packs the scaled pixels: a fraction of the picture's.
     EXPECT_LT(QFileInfo(workersPdf).size() * 4, QFileInfo(atOncePdf).size());
-    const auto page = [&out](const QString& pdf, const QString& name) {
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                                                       QStringLiteral("-singlefile"), pdf, out.filePath(name)});
-        return QImage(out.filePath(name + QStringLiteral(".png")));
-    };
-    const QImage atOncePage = page(atOncePdf, QStringLiteral("sofort"));
-    const QImage workersPage = page(workersPdf, QStringLiteral("arbeiter"));
+    const QImage atOncePage = PdfPageAt100Dpi(atOncePdf, out.filePath(QStringLiteral("sofort")));
+    const QImage workersPage = PdfPageAt100Dpi(workersPdf, out.filePath(QStringLiteral("arbeiter")));
     if (!atOncePage.isNull()) {
         ASSERT_EQ(workersPage.size(), atOncePage.size());
         int pageLargest = 0;
