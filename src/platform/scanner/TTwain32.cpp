@@ -185,9 +185,10 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             const qint64 received = (data.size() + p.bytes_per_line - 1) / p.bytes_per_line;
             if (!FrameAllowed(p, received))
                 throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, received));
-            if (expected > 0)
-                Job.SetPercent(int((std::min(frame, frames - 1) * 100 + std::min<qint64>(data.size() * 100 / expected, 100))
-                                   / frames));
+            if (expected > 0) {
+                const qint64 share = std::min<qint64>(data.size() * 100 / expected, 100);
+                Job.SetPercent(int((std::min(frame, frames - 1) * 100 + share) / frames));
+            }
         }
         const int lines = int(data.size() / p.bytes_per_line);
         if (lines <= 0)
@@ -293,7 +294,15 @@ public:
         auto job = std::make_shared<TScanJob>();
         const std::lock_guard<std::mutex> locked(FLock);
         FQueue.push_back([job, Work = std::move(Work)] {
-            Work(*job);
+            // A failure the work did not report itself ends the job as a
+            // failure instead of the thread.
+            try {
+                Work(*job);
+            } catch (...) {
+                job->Picture = QImage();
+                job->Preview = QImage();
+                job->Error = QStringLiteral("DS Fehler in Native Transfer:\r") + TTwain32::ConditionText(1);
+            }
             job->Finish();
         });
         FWake.notify_one();
@@ -477,21 +486,26 @@ bool TTwain32::Acquire(QImage& Target)
     return FinishAcquire(*job, Target);
 }
 
-std::shared_ptr<TScanJob> TTwain32::StartAcquire()
+std::shared_ptr<TScanJob> TTwain32::StartAcquire(std::function<QImage(const QImage&)> Prepare)
 {
     if (!FLoaded)
         return nullptr;
     SourcesKnown();
     if (FSourceIndex < 0 || FSourceIndex >= FSourceIds.size())
         throw ETwainError(MsgNoSource());
-    FScan = TScanWorker::Instance().Post([Name = FSourceIds[FSourceIndex].toUtf8()](TScanJob& Job) {
+    const QByteArray name = FSourceIds[FSourceIndex].toUtf8();
+    FScan = TScanWorker::Instance().Post([name, Prepare = std::move(Prepare)](TScanJob& Job) {
         try {
-            ScanInto(Job, Name);
+            ScanInto(Job, name);
+            if (Prepare && !Job.Picture.isNull() && !Job.Cancelled())
+                Job.Preview = Prepare(Job.Picture);
         } catch (const ETwainError& Error) {
             Job.Picture = QImage();
+            Job.Preview = QImage();
             Job.Error = Error.Message();
         } catch (const std::bad_alloc&) {
             Job.Picture = QImage();
+            Job.Preview = QImage();
             Job.Error = QStringLiteral("DS Fehler in Native Transfer:\r") + ConditionText(2);
         }
     });
