@@ -166,8 +166,16 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         std::vector<SANE_Byte> buffer(65536);
         for (;;) {
-            if (Job.Cancelled())
+            if (Job.Cancelled()) {
+                // Broken off in the middle of a frame. Backends that read in
+                // a thread of their own cancel that thread at any point when
+                // the scan is cancelled, which can leave the process's
+                // allocator locked if it is allocating just then; left
+                // unread for a moment, such a thread has filled its pipe and
+                // waits in its write instead.
+                std::this_thread::sleep_for(std::chrono::milliseconds(CancelLookMs));
                 return;
+            }
             if (waitable) {
                 pollfd ready{fd, POLLIN, 0};
                 if (poll(&ready, 1, CancelLookMs) == 0)
