@@ -39,6 +39,17 @@
 // file (argument 2), until the page view shows the new field's picture.
 // LongestWaitMs as above. Goal: within 100 ms. UndoSchrittMs: the undo
 // step of the next command afterwards, which writes the picture's bytes.
+// BM_ScannerHoldsTheInterface: "Scanner" clicked in the open picture
+// dialog with the program's status window, until the dialog has what the
+// click brings: argument 0 a device search whose backend waits 5 s (the
+// tests' backend "slowsearch", as network backends wait for their
+// discovery), ended by "Es wurde kein Scanner und keine Kamera gefunden.";
+// argument 1 a scan of 200 x 200 mm at 600 dpi from SANE's test backend
+// (4724 x 4724 pixels), until the dialog shows it. LongestWaitMs as above;
+// Dauer_ms the whole wait. Goal: within 100 ms. Arguments 2 and 3: the same
+// search and scan through the scanner's blocking calls on the interface
+// thread, as the dialog made them before they moved to the scanner's worker
+// (the interface waits for all of it).
 // BM_ReferenceDecode: the JPEG decoded whole by Qt's reader, the work no
 // picture program can avoid. BM_ReferencePngEncode: the decoded photo
 // encoded as PNG by Qt's writer, the form in which a picture taken from a
@@ -73,6 +84,7 @@
 #include "pictures/TPictureView.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/TDlgLumirex.h"
+#include "platform/scanner/TTwain32.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,6 +101,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -600,6 +613,103 @@ void BM_LargePictureDroppedOrPasted(benchmark::State& State)
 }
 BENCHMARK(BM_LargePictureDroppedOrPasted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The private SANE configuration of this run: SANE reads the folder's name
+// once, so every row writes its backends into the same folder. The test
+// backend scans a colour pattern of 200 x 200 mm at 600 dpi.
+QTemporaryDir& SaneFolder()
+{
+    static QTemporaryDir Dir;
+    return Dir;
+}
+
+void WriteSaneConfig(const char* Backends)
+{
+    const auto Write = [](const char* Name, const QByteArray& Text) {
+        QFile File(SaneFolder().filePath(QLatin1String(Name)));
+        return File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size();
+    };
+    Write("dll.conf", Backends);
+    Write("test.conf", "number_of_devices 1\nmode Color\ndepth 8\nthree-pass false\nresolution_min 1.0\n"
+                       "resolution_max 1200.0\nresolution_quant 1.0\nresolution 600.0\n"
+                       "test-picture \"Color pattern\"\ngeometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\n"
+                       "tl_x 0.0\ntl_y 0.0\nbr_x 200.0\nbr_y 200.0\n");
+}
+
+void UsePrivateSaneFolder()
+{
+    WriteSaneConfig("# no backends\n");
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(SaneFolder().path()));
+    const QByteArray Path = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", Path.isEmpty() ? QByteArray(MV_SANE_TEST_BACKENDS)
+                                              : QByteArray(MV_SANE_TEST_BACKENDS) + ':' + Path);
+    qputenv("MV_SANE_SEARCH_WAIT_MS", "5000");
+}
+
+void BM_ScannerHoldsTheInterface(benchmark::State& State)
+{
+    const bool Search = State.range(0) % 2 == 0;
+    const bool Blocking = State.range(0) >= 2;
+    State.SetLabel(std::string(Search ? "Gerätesuche 5 s" : "Scan 600 dpi") + (Blocking ? ", vorher" : ""));
+    TFrmStatus Status;
+    TBild Picture;
+    Picture.LoadStream(PlainPng(160, 100, qRgb(200, 40, 40)));
+    double Longest = 0;
+    double Duration = 0;
+    for (auto _ : State) {
+        FreeSharedTwain();
+        WriteSaneConfig(Search ? "slowsearch\n" : "test\n");
+        CreateSharedTwain(QStringLiteral("Mervalo"));
+        TTwain32& Twain = SharedTwain();
+        if (!Search)
+            Twain.GetSources();
+        TDlgBilder& Dialog = TDlgBilder::Instance();
+        Dialog.Open(&Picture, true);
+        Dialog.show();
+        QApplication::processEvents();
+        // The message that no device was found is confirmed.
+        bool Told = false;
+        QTimer Confirm;
+        QObject::connect(&Confirm, &QTimer::timeout, [&] {
+            auto* Message = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (Message && Message != &Dialog && Message->isVisible()) {
+                Told = true;
+                Message->accept();
+            }
+        });
+        Confirm.start(5);
+        bool Done = false;
+        bool Scanned = false;
+        TWaitMeter Meter(Longest);
+        QTimer::singleShot(0, &Dialog, [&] {
+            if (Blocking) {
+                QImage Target;
+                Scanned = Search ? Twain.GetSources().isEmpty() : Twain.Acquire(Target);
+            } else {
+                Dialog.BtnBQScanner->click();
+                Scanned = Search ? Told : Dialog.TxtBQDatei->text() == QStringLiteral("(über Scanner/Twain)");
+            }
+            Done = true;
+        });
+        Meter.Start();
+        while (!Done)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        Meter.Stop();
+        Confirm.stop();
+        Duration = std::max(Duration, double(Meter.Clock.nsecsElapsed()) / 1e6);
+        if (!Scanned)
+            State.SkipWithError(Search ? "no message that nothing was found" : "the scan was not taken");
+        Dialog.done(7);
+        Dialog.Finish(7);
+    }
+    FreeSharedTwain();
+    WriteSaneConfig("# no backends\n");
+    State.counters["LongestWaitMs"] = Longest;
+    State.counters["Dauer_ms"] = Duration;
+    State.counters["Spitze_MB"] = PeakMB();
+}
+BENCHMARK(BM_ScannerHoldsTheInterface)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ReferenceDecode(benchmark::State& State)
 {
     const QString Path = Folder().Path;
@@ -646,6 +756,7 @@ int main(int argc, char** argv)
     QTemporaryDir Home;
     for (const char* Name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         qputenv(Name, QFile::encodeName(Home.path()));
+    UsePrivateSaneFolder();
     QApplication App(argc, argv);
     StartProgramForBenchmarks();
     Folder();

@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -685,6 +686,144 @@ TEST_F(TPictureDialogFixture, AClipboardOrScannedPictureBeyondTheLimitsIsReporte
         EXPECT_EQ(Record(Picture), Stored);
     }
     QApplication::clipboard()->clear();
+    FreeSharedTwain();
+}
+
+namespace {
+
+// The status window as the scanner's waits use it: the texts it showed,
+// whether it shows, the last percentage and its "Abbrechen".
+struct TStatusSpy : TFrmStatusInterface
+{
+    QStringList Shown;
+    bool Showing = false;
+    int Percent = -1;
+    std::function<void()> Cancel;
+    TFrmStatusInterface* Before = FrmStatus;
+
+    TStatusSpy() { FrmStatus = this; }
+    ~TStatusSpy() override { FrmStatus = Before; }
+    void ResetProgress(int) override { Percent = 0; }
+    void ShowStatus(const QString& Text, bool) override { Show(Text); }
+    void ShowProgress(const QString& Text, int) override { Show(Text); }
+    void ShowTransfer(const QString& Text, std::function<void()> OnCancel) override
+    {
+        Show(Text);
+        Cancel = std::move(OnCancel);
+    }
+    void SetProgress(int Position) override { Percent = Position; }
+    void HideStatus(bool) override
+    {
+        Showing = false;
+        Cancel = nullptr;
+    }
+    void Show(const QString& Text)
+    {
+        Shown << Text;
+        Showing = true;
+    }
+};
+
+} // namespace
+
+// A scan of 200 x 200 mm at 600 dpi runs while the dialog serves its events,
+// with the status window's percentage; "Abbrechen" ends it and leaves the
+// dialog and the picture as they were. The next scan takes its picture.
+TEST_F(TPictureDialogFixture, AScanRunsWhileTheDialogAnswersAndAbbrechenLeavesItAsItWas)
+{
+    FreeSharedTwain();
+    std::optional<TSaneConfig> Sane;
+    Sane.emplace("test\n", "mode Color\ndepth 8\nthree-pass false\n", "resolution 600.0\nbr_x 200.0\nbr_y 200.0\n");
+    CreateSharedTwain(QStringLiteral("Mervalo"));
+    ASSERT_FALSE(SharedTwain().GetSources().isEmpty());
+    const QByteArray Stored = Record(Picture);
+    TStatusSpy Status;
+    {
+        TOpenBilder Open(Picture);
+        bool Cancelled = false;
+        int Reached = -1;
+        QTimer Driver;
+        QObject::connect(&Driver, &QTimer::timeout, [&] {
+            if (Cancelled || !Status.Showing || Status.Percent <= 0 || !Status.Cancel)
+                return;
+            Reached = Status.Percent;
+            Cancelled = true;
+            Status.Cancel();
+        });
+        Driver.start(10);
+        Click(Open.D.BtnBQScanner);
+        Driver.stop();
+        EXPECT_TRUE(Cancelled) << "the scan held the dialog until it had ended";
+        EXPECT_GT(Reached, 0);
+        EXPECT_LT(Reached, 100);
+        EXPECT_EQ(Status.Shown, QStringList{QStringLiteral("Einscannen ...")});
+        EXPECT_FALSE(Status.Showing);
+        EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
+        EXPECT_EQ(Open.D.TxtBQDatei->text(), Picture.Verzeichnis + Picture.DateiName);
+        EXPECT_EQ(QApplication::activeModalWidget(), &Open.D);
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+    }
+    EXPECT_EQ(Record(Picture), Stored);
+
+    // The device scans again: 80 x 100 mm at 75 dpi, taken as the picture.
+    FreeSharedTwain();
+    Sane.reset();
+    Sane.emplace("test\n");
+    CreateSharedTwain(QStringLiteral("Mervalo"));
+    {
+        TOpenBilder Open(Picture);
+        Click(Open.D.BtnBQScanner);
+        RunEventsUntil([&] {
+            return !Status.Showing && Open.D.TxtBQDatei->text() == QStringLiteral("(über Scanner/Twain)");
+        });
+        EXPECT_NEAR(Open.D.SourcePicture().width(), 80 / 25.4 * 75, 2);
+        EXPECT_NEAR(Open.D.SourcePicture().height(), 100 / 25.4 * 75, 2);
+        EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+    }
+    EXPECT_NE(Record(Picture), Stored);
+    FreeSharedTwain();
+}
+
+// A device search whose backend waits (as network backends wait for their
+// discovery) runs while the dialog serves its events, with the status
+// window; "Abbrechen" ends the wait and nothing else happens. The next click
+// waits for the same search, which finds no device, and says so.
+TEST_F(TPictureDialogFixture, ADeviceSearchThatWaitsShowsTheStatusAndAbbrechenEndsTheWait)
+{
+    FreeSharedTwain();
+    UseSlowSearchBackend(2500);
+    TSaneConfig Sane("slowsearch\n");
+    CreateSharedTwain(QStringLiteral("Mervalo"));
+    TStatusSpy Status;
+    TOpenBilder Open(Picture);
+    bool Cancelled = false;
+    QTimer Driver;
+    QObject::connect(&Driver, &QTimer::timeout, [&] {
+        if (Cancelled || !Status.Showing || !Status.Cancel)
+            return;
+        Cancelled = true;
+        Status.Cancel();
+    });
+    Driver.start(10);
+    QString Title, Text;
+    WhenShownOver(&Open.D, [&](QDialog* M) {
+        Title = M->windowTitle();
+        Text = MessageWindowText(M);
+        M->accept();
+    });
+    Click(Open.D.BtnBQScanner);
+    Driver.stop();
+    EXPECT_TRUE(Cancelled) << "the search held the dialog until it had ended";
+    EXPECT_EQ(Status.Shown, QStringList{QStringLiteral("Suche nach Scannern und Kameras ...")});
+    EXPECT_FALSE(Status.Showing);
+    EXPECT_TRUE(Title.isEmpty()) << Text.toStdString();
+    EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
+
+    Click(Open.D.BtnBQScanner);
+    RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
+    EXPECT_EQ(Title, QStringLiteral("Fehler!"));
+    EXPECT_EQ(Text, TTwain32::MsgNoSource());
+    EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
     FreeSharedTwain();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/runtime/TLongOperation.h"
 #include "foundation/runtime/TRect.h"
 #include "foundation/services/ShellServices.h"
+#include "foundation/services/StatusHideGuard.h"
 #include "pictures/gallery/GalleryCatalogue.h"
 #include "pictures/gallery/GalleryEntry.h"
 #include "pictures/OffThread.h"
@@ -30,7 +31,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -167,6 +170,82 @@ bool WithinLimits(const QImage& Picture)
     return !Picture.isNull() && PictureLimits::SizeAllowed(Picture.width(), Picture.height());
 }
 
+QString MsgSearchingSources()
+{
+    return QStringLiteral("Suche nach Scannern und Kameras ...");
+}
+
+// Turns a close of the status window (Alt+F4 through the window manager)
+// into "Abbrechen" while the scanner's work is waited for.
+class TCloseBreaks : public QObject
+{
+public:
+    explicit TCloseBreaks(std::function<void()> Break) : FBreak(std::move(Break)) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::Close)
+            return QObject::eventFilter(Watched, Event);
+        Event->ignore();
+        FBreak();
+        return true;
+    }
+
+private:
+    std::function<void()> FBreak;
+};
+
+// Waits for the scanner's job with the status window: Text, the job's
+// progress once it knows it, and "Abbrechen" (also Escape, and closing the
+// window), which cancels the job and ends the wait at once. The dialog
+// paints meanwhile and the user's input waits (the status window's long
+// operation). False when the wait was broken off.
+bool WaitForScanner(TScanJob& Job, const QString& Text)
+{
+    if (Job.Finished())
+        return true;
+    QEventLoop Loop;
+    bool Broken = false;
+    const auto Break = [&] {
+        Broken = true;
+        Job.Cancel();
+        Loop.quit();
+    };
+    TStatusHideGuard Guard(nullptr, true);
+    if (FrmStatus) {
+        FrmStatus->ShowTransfer(Text, Break);
+        Guard.Status = FrmStatus;
+    }
+    TCloseBreaks Closing(Break);
+    if (auto* Window = dynamic_cast<QWidget*>(FrmStatus))
+        Window->installEventFilter(&Closing);
+    bool Percent = false;
+    QTimer Look;
+    Look.setInterval(20);
+    QObject::connect(&Look, &QTimer::timeout, &Loop, [&] {
+        // (A break while the window was being shown came before the loop.)
+        if (Broken || Job.Finished()) {
+            Loop.quit();
+            return;
+        }
+        // A known share shows as the percentage, else the bar runs.
+        if (const int Received = Job.Percent(); Guard.Status && Received >= 0) {
+            if (!Percent)
+                Guard.Status->ResetProgress(100);
+            Percent = true;
+            Guard.Status->SetProgress(Received);
+        }
+    });
+    Look.start();
+    if (!Broken)
+        Loop.exec();
+    // A loop ended from outside (the program quits) counts as broken off.
+    if (Broken || !Job.Finished()) {
+        Job.Cancel();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- form
@@ -287,8 +366,8 @@ QWidget* TDlgBilder::BuildSourcePages()
     connect(BtnBQScanner, &QPushButton::clicked, this, &TDlgBilder::BtnBQScannerClick);
     BtnBQScanner->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(BtnBQScanner, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-        FillScannerMenu();
-        PMScanner->popup(BtnBQScanner->mapToGlobal(At));
+        if (FillScannerMenu())
+            PMScanner->popup(BtnBQScanner->mapToGlobal(At));
     });
 
     TSKSV = MakePage("TSKSV");
@@ -1247,11 +1326,11 @@ void TDlgBilder::BtnBQDateiClick()
     TakeFile(Dialog.selectedFiles().constFirst());
 }
 
-void TDlgBilder::TakeReplacedPicture(const QImage& Picture, const QString& Name)
+void TDlgBilder::TakeReplacedPicture(const QImage& Picture, const QString& Name, const QImage& Preview)
 {
     // Kept as it came; the form a picture object takes is made on
     // "Übernehmen" only.
-    SetSource(Picture);
+    SetSource(Picture, Preview);
     FVerzeichnis.clear();
     FDateiName = Name;
     FPictureReplaced = true;
@@ -1304,10 +1383,13 @@ void TDlgBilder::ClipboardChanged()
     BtnBQZwAblage->setEnabled(ExtClipboard().HasPicture());
 }
 
-void TDlgBilder::FillScannerMenu()
+bool TDlgBilder::FillScannerMenu()
 {
-    PMScanner->clear();
     TTwain32& Twain = SharedTwain();
+    if (const std::shared_ptr<TScanJob> Search = Twain.SearchSources())
+        if (!WaitForScanner(*Search, MsgSearchingSources()))
+            return false;
+    PMScanner->clear();
     const QStringList& Sources = Twain.GetSources();
     auto* Group = new QActionGroup(PMScanner);
     for (int I = 0; I < Sources.size(); ++I) {
@@ -1317,6 +1399,7 @@ void TDlgBilder::FillScannerMenu()
         Group->addAction(Item);
         connect(Item, &QAction::triggered, this, [this, I] { ScannerSourceClick(I); });
     }
+    return true;
 }
 
 void TDlgBilder::ScannerSourceClick(int Index)
@@ -1328,10 +1411,25 @@ void TDlgBilder::ScannerSourceClick(int Index)
 
 void TDlgBilder::BtnBQScannerClick()
 {
-    QImage Scanned;
+    // The sources are looked for and the picture is read on the scanner's
+    // worker while the dialog paints; "Abbrechen" leaves the dialog as it
+    // was.
+    TTwain32& Twain = SharedTwain();
+    QImage Scanned, Preview;
     try {
-        if (!SharedTwain().Acquire(Scanned) || RefusedBeyondLimits(Scanned))
+        if (const std::shared_ptr<TScanJob> Search = Twain.SearchSources())
+            if (!WaitForScanner(*Search, MsgSearchingSources()))
+                return;
+        // The previews' picture of the scan is made on the worker too.
+        const std::shared_ptr<TScanJob> Scan =
+            Twain.StartAcquire([Bound = PreviewBound()](const QImage& Picture) {
+                return WithinLimits(Picture) ? PreviewSizedPicture(Picture, Bound) : QImage();
+            });
+        if (!Scan || !WaitForScanner(*Scan, QStringLiteral("Einscannen ...")))
             return;
+        if (!Twain.FinishAcquire(*Scan, Scanned) || RefusedBeyondLimits(Scanned))
+            return;
+        Preview = Scan->Preview;
     } catch (const ETwainError& Error) {
         TExtDialog Message(this);
         Message.Title = QStringLiteral("Fehler!");
@@ -1341,7 +1439,7 @@ void TDlgBilder::BtnBQScannerClick()
         Message.Execute();
         return;
     }
-    TakeReplacedPicture(Scanned, QStringLiteral("(über Scanner/Twain)"));
+    TakeReplacedPicture(Scanned, QStringLiteral("(über Scanner/Twain)"), Preview);
 }
 
 void TDlgBilder::ScanDone()
@@ -1463,7 +1561,7 @@ bool TDlgBilder::EffectShown() const
     return Page == TSVorschau || Page == TSTransparent || Page == TSEffekte;
 }
 
-void TDlgBilder::SetSource(const QImage& Picture)
+void TDlgBilder::SetSource(const QImage& Picture, const QImage& Preview)
 {
     ++FSourceGeneration;
     // The pictures let go may be large.
@@ -1472,7 +1570,7 @@ void TDlgBilder::SetSource(const QImage& Picture)
     FSourceFile = TPictureFile();
     FSource = Picture;
     FSourceSize = Picture.isNull() ? QSize() : Picture.size();
-    FPreviewSource = PreviewSizedPicture(Picture, PreviewBound());
+    FPreviewSource = Preview.isNull() ? PreviewSizedPicture(Picture, PreviewBound()) : Preview;
 }
 
 const QImage& TDlgBilder::SourcePicture() const

@@ -65,7 +65,10 @@ public:
     void ResetCrop();
     void UpdateOriginalZoom();
     void UpdateTransparentZoom();
-    void FillScannerMenu();
+    // Fills the menu of sources once they are known (looked for on the
+    // scanner's worker with the status window); false when the user broke
+    // the search off.
+    bool FillScannerMenu();
     void ScannerSourceClick(int Index);
     void ScanDone();
 
@@ -209,8 +212,9 @@ private:
     // A picture from the clipboard or a scanner beyond the decoder's limits
     // is reported; true then, and it must not be taken.
     bool RefusedBeyondLimits(const QImage& Picture);
-    // A new source picture from a scan or the clipboard.
-    void TakeReplacedPicture(const QImage& Picture, const QString& Name);
+    // A new source picture from a scan or the clipboard; Preview, when
+    // given, is the picture the previews are built from (made on a worker).
+    void TakeReplacedPicture(const QImage& Picture, const QString& Name, const QImage& Preview = QImage());
     // Loads a picture file as the file page's source.
     void TakeFile(const QString& Path);
     // A picture loaded from the current source page becomes the source (a
@@ -224,8 +228,9 @@ private:
     void SourceTaken();
     // The source picture and, made once from it, the picture the previews
     // are built from: scaled down to PreviewBound, the source itself when
-    // it is not larger. The file read before is let go.
-    void SetSource(const QImage& Picture);
+    // it is not larger (Preview, when given, is that picture). The file
+    // read before is let go.
+    void SetSource(const QImage& Picture, const QImage& Preview = QImage());
     // Whether there is a source picture (decoded, or its preview).
     bool HasSource() const { return !FSourceSize.isEmpty(); }
     QSize PreviewBound() const;

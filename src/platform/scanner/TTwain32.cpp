@@ -166,8 +166,16 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         std::vector<SANE_Byte> buffer(65536);
         for (;;) {
-            if (Job.Cancelled())
+            if (Job.Cancelled()) {
+                // Broken off in the middle of a frame. Backends that read in
+                // a thread of their own cancel that thread at any point when
+                // the scan is cancelled, which can leave the process's
+                // allocator locked if it is allocating just then; left
+                // unread for a moment, such a thread has filled its pipe and
+                // waits in its write instead.
+                std::this_thread::sleep_for(std::chrono::milliseconds(CancelLookMs));
                 return;
+            }
             if (waitable) {
                 pollfd ready{fd, POLLIN, 0};
                 if (poll(&ready, 1, CancelLookMs) == 0)
@@ -185,9 +193,10 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             const qint64 received = (data.size() + p.bytes_per_line - 1) / p.bytes_per_line;
             if (!FrameAllowed(p, received))
                 throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, received));
-            if (expected > 0)
-                Job.SetPercent(int((std::min(frame, frames - 1) * 100 + std::min<qint64>(data.size() * 100 / expected, 100))
-                                   / frames));
+            if (expected > 0) {
+                const qint64 share = std::min<qint64>(data.size() * 100 / expected, 100);
+                Job.SetPercent(int((std::min(frame, frames - 1) * 100 + share) / frames));
+            }
         }
         const int lines = int(data.size() / p.bytes_per_line);
         if (lines <= 0)
@@ -293,7 +302,15 @@ public:
         auto job = std::make_shared<TScanJob>();
         const std::lock_guard<std::mutex> locked(FLock);
         FQueue.push_back([job, Work = std::move(Work)] {
-            Work(*job);
+            // A failure the work did not report itself ends the job as a
+            // failure instead of the thread.
+            try {
+                Work(*job);
+            } catch (...) {
+                job->Picture = QImage();
+                job->Preview = QImage();
+                job->Error = QStringLiteral("DS Fehler in Native Transfer:\r") + TTwain32::ConditionText(1);
+            }
             job->Finish();
         });
         FWake.notify_one();
@@ -477,21 +494,26 @@ bool TTwain32::Acquire(QImage& Target)
     return FinishAcquire(*job, Target);
 }
 
-std::shared_ptr<TScanJob> TTwain32::StartAcquire()
+std::shared_ptr<TScanJob> TTwain32::StartAcquire(std::function<QImage(const QImage&)> Prepare)
 {
     if (!FLoaded)
         return nullptr;
     SourcesKnown();
     if (FSourceIndex < 0 || FSourceIndex >= FSourceIds.size())
         throw ETwainError(MsgNoSource());
-    FScan = TScanWorker::Instance().Post([Name = FSourceIds[FSourceIndex].toUtf8()](TScanJob& Job) {
+    const QByteArray name = FSourceIds[FSourceIndex].toUtf8();
+    FScan = TScanWorker::Instance().Post([name, Prepare = std::move(Prepare)](TScanJob& Job) {
         try {
-            ScanInto(Job, Name);
+            ScanInto(Job, name);
+            if (Prepare && !Job.Picture.isNull() && !Job.Cancelled())
+                Job.Preview = Prepare(Job.Picture);
         } catch (const ETwainError& Error) {
             Job.Picture = QImage();
+            Job.Preview = QImage();
             Job.Error = Error.Message();
         } catch (const std::bad_alloc&) {
             Job.Picture = QImage();
+            Job.Preview = QImage();
             Job.Error = QStringLiteral("DS Fehler in Native Transfer:\r") + ConditionText(2);
         }
     });

@@ -49,8 +49,10 @@ public:
     void SetPercent(int Value) { FPercent.store(Value, std::memory_order_relaxed); }
 
     // Results, valid once finished: the scanned picture (null when there was
-    // none), the message of a failure, the sources found.
+    // none) and what the caller's preparation made of it, the message of a
+    // failure, the sources found.
     QImage Picture;
+    QImage Preview;
     QString Error;
     QStringList Sources;
     QStringList SourceIds;
@@ -103,9 +105,10 @@ public:
     // would be larger than they allow.
     bool Acquire(QImage& Target);
     // Starts the scan of the current source on the worker; the sources must
-    // be known (SourcesKnown). Null when unloaded; raises ETwainError when
-    // there is no source.
-    std::shared_ptr<TScanJob> StartAcquire();
+    // be known (SourcesKnown). Prepare, when given, runs on the worker with
+    // the picture scanned and gives the job's Preview. Null when unloaded;
+    // raises ETwainError when there is no source.
+    std::shared_ptr<TScanJob> StartAcquire(std::function<QImage(const QImage&)> Prepare = {});
     // The end of a scan started with StartAcquire, as Acquire ends: true
     // with the picture in Target (OnTransferDone), false when the scan was
     // cancelled or the source closed (OnClosed); raises the job's failure.

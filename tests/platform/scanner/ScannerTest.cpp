@@ -212,8 +212,9 @@ TEST(Scanner, AScanReportsItsProgressAndACancelBreaksItOff)
     stopping.start();
     scan->Cancel();
     scan->Wait();
+    const long long took = stopping.elapsed();
     std::printf("[          ] cancelled at %d %% after %lld ms; it stopped %lld ms later\n", reached,
-                static_cast<long long>(clock.elapsed() - stopping.elapsed()), static_cast<long long>(stopping.elapsed()));
+                static_cast<long long>(clock.elapsed()) - took, took);
     EXPECT_LT(scan->Percent(), 100);
     EXPECT_TRUE(scan->Picture.isNull());
     QImage picture(3, 3, QImage::Format_RGB32);
