@@ -288,3 +288,70 @@ TEST_F(TGraphicFontChars, CameraPhotosShowTheirPreviewsInTheTiles)
         }
     }
 }
+
+// A tile whose file is no picture a glyph can show (a text named like a
+// PNG), dragged onto a character or selected and typed, is refused with
+// "Die Datei enthält kein lesbares Bild." and the file's name: the
+// character keeps its picture, the tile stays unassigned, and "OK" leaves
+// the font's glyph as it was.
+TEST_F(TGraphicFontChars, AFileThatIsNoPictureLeavesTheCharacterAsItWas)
+{
+    QTemporaryDir Folder;
+    const QString Text = Folder.filePath(QStringLiteral("a-text.png"));
+    {
+        QFile F(Text);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("Kein Bild, nur ein Text.\n");
+    }
+    ASSERT_TRUE(QFile::copy(Files[3], Folder.filePath(QStringLiteral("b-bild.png"))));
+    TGraphicFont Font;
+    Font.SetGlyph(1, SolidGlyph(10, 10, qRgb(255, 0, 0)));
+    const QByteArray Old = Font.Glyph(1)->Data();
+    TDlgGraphicsFontChars D;
+    D.Prepare(Font);
+    D.show();
+    ChooseFolder(D, Folder.path(), 2);
+    TFraGraphicFontChar* B = D.Cells[1];
+    TFraGraphicFontChar* Empty = D.Cells[2];
+    QStringList Messages;
+    const auto Refusal = [&] {
+        WhenShown([&](QDialog* M) {
+            Messages << MessageText(M);
+            M->accept();
+        }, 5000, &D);
+    };
+    // Onto a character with a picture: "Ja" to replacing it, then refused.
+    WhenShown([&](QDialog* M) {
+        Refusal();
+        for (QPushButton* Button : M->findChildren<QPushButton*>())
+            if (Button->text().remove(QLatin1Char('&')) == QStringLiteral("Ja"))
+                return Button->click();
+        M->reject();
+    }, 5000, &D);
+    Drag(D, D.Tiles[0], B);
+    // Onto an empty character; then selected and its character typed.
+    Refusal();
+    Drag(D, D.Tiles[0], Empty);
+    QTest::mouseClick(D.Tiles[0]->InfoLabel1, Qt::LeftButton);
+    ASSERT_EQ(D.Selected(), D.Tiles[0]);
+    D.activateWindow();
+    Refusal();
+    QTest::keyClicks(&D, QStringLiteral("C"));
+    ASSERT_EQ(Messages.size(), 3);
+    for (const QString& M : Messages) {
+        EXPECT_TRUE(M.contains(QStringLiteral("a-text.png"))) << M.toStdString();
+        EXPECT_TRUE(M.contains(QStringLiteral("Die Datei enthält kein lesbares Bild."))) << M.toStdString();
+    }
+    EXPECT_FALSE(B->HasNewGlyph());
+    EXPECT_FALSE(Empty->HasGlyph());
+    EXPECT_TRUE(D.Tiles[0]->AssignedChar().isNull());
+    // The picture of the folder is still taken.
+    Drag(D, D.Tiles[1], Empty);
+    EXPECT_TRUE(Empty->HasNewGlyph());
+    QTest::mouseClick(D.BtnOK, Qt::LeftButton);
+    EXPECT_TRUE(D.Finish(D.result() == QDialog::Accepted));
+    ASSERT_NE(Font.Glyph(1), nullptr);
+    EXPECT_EQ(Font.Glyph(1)->Data(), Old);
+    ASSERT_NE(Font.Glyph(2), nullptr);
+    EXPECT_FALSE(Font.Glyph(2)->Data().isEmpty());
+}

@@ -2,6 +2,8 @@
 // editor's cells, a guide line dragged with the mouse, a new font saved in
 // the graphic-font folder and listed, a font of an existing name replaced
 // only after asking, and the chooser of a missing font.
+#include "common/BadPictures.h"
+#include "common/FifoSpy.h"
 #include "common/GraphicFontFixtures.h"
 #include "common/ModalWindow.h"
 #include "common/Screenshot.h"
@@ -17,6 +19,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,4 +310,76 @@ TEST_F(TGraphicFontDialogs, TheChooserOffersThePoolsFonts)
     GraphicFontPool().Clear();
     WhenShown([](QDialog* D) { D->accept(); });
     EXPECT_EQ(ChooseReplacementFont(QStringLiteral("Weg"), QString()), nullptr);
+}
+
+// A file that is no picture a glyph can show (a text named like a PNG, an
+// empty JPEG, a BMP far beyond the limits, a pipe named like a picture),
+// chosen for a character of a saved font or dropped on its cell (a pipe is
+// not taken as a drop at all), is refused
+// with "Die Datei enthält kein lesbares Bild." and the file's name; the
+// character keeps its picture, and "Übernehmen" writes the font file with
+// it, so that graphic texts in the font keep the letter.
+TEST_F(TGraphicFontDialogs, AFileThatIsNoPictureLeavesTheCharacterAsItWas)
+{
+    const QString FontFile = GraphicFontFolder() + QStringLiteral("Fest.vif");
+    auto Font = SolidFont(QStringLiteral("Fest"), QStringLiteral("ABC"));
+    Font->SaveToFile(FontFile);
+    const int Slot = GraphicFontSlotOf(QLatin1Char('B'));
+    const QByteArray Glyph = Font->Glyph(Slot)->Data();
+    ASSERT_FALSE(Glyph.isEmpty());
+    const auto Write = [&](const QString& Name, const QByteArray& Bytes) {
+        const QString Path = Pictures.filePath(Name);
+        QFile F(Path);
+        EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Bytes);
+        return Path;
+    };
+    TFifoSpy Pipe(Pictures.filePath(QStringLiteral("rohr.png")));
+    ASSERT_TRUE(Pipe.Ready());
+    const QStringList Refused = {Write(QStringLiteral("text.png"), "Kein Bild, nur ein Text.\n"),
+                                 Write(QStringLiteral("leer.jpg"), QByteArray()),
+                                 Write(QStringLiteral("bombe.bmp"), BadPictures::Bmp(40000, -40000, 32)), Pipe.Path()};
+    QStringList Texts;
+    bool Edited = false;
+    WhenShown([&](QDialog* D) {
+        auto* Editor = qobject_cast<TDlgGraphicFonts*>(D);
+        ASSERT_NE(Editor, nullptr);
+        TFraGraphicsFonts* Cell = Editor->Cells[size_t(Slot)];
+        for (const QString& Path : Refused) {
+            // (A pipe is no file a drop offers: only chosen.)
+            for (const bool Dropped : {false, true}) {
+                if (Dropped && Path == Pipe.Path())
+                    continue;
+                SCOPED_TRACE(Path.toStdString() + (Dropped ? " dropped" : " chosen"));
+                QString Text;
+                WhenShown([&](QDialog* M) {
+                    Text = MessageText(M);
+                    M->accept();
+                }, 5000, D);
+                if (Dropped)
+                    DropFiles(Cell, {Path});
+                else
+                    EXPECT_FALSE(Cell->LoadFile(Path));
+                EXPECT_TRUE(Text.contains(QFileInfo(Path).fileName())) << Text.toStdString();
+                Texts << Text;
+                EXPECT_EQ(Cell->Bytes(), Glyph);
+                EXPECT_FALSE(Cell->Changed);
+            }
+        }
+        Edited = true;
+        Editor->BtnUebernehmen->click();
+    });
+    TDlgGraphicFonts::Execute(*Font);
+    ASSERT_TRUE(Edited);
+    ASSERT_EQ(Texts.size(), 7);
+    for (const QString& Text : Texts)
+        EXPECT_TRUE(Text.contains(QStringLiteral("Die Datei enthält kein lesbares Bild."))) << Text.toStdString();
+    EXPECT_FALSE(Pipe.Opened());
+    ASSERT_NE(Font->Glyph(Slot), nullptr);
+    EXPECT_EQ(Font->Glyph(Slot)->Data(), Glyph);
+    TGraphicFont Read;
+    Read.LoadFromFile(FontFile);
+    ASSERT_NE(Read.Glyph(Slot), nullptr);
+    EXPECT_EQ(Read.Glyph(Slot)->Data(), Glyph);
+    EXPECT_EQ(Read.GlyphCount(), 3);
 }

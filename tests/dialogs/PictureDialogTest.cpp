@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -439,6 +440,9 @@ TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesN
     QByteArray Png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a00806000000");
     Png += QByteArray(4, '\0');
     Cases.push_back(BadPictures::TooLarge("PNG of sides beyond the longest", ".png", Png, 100000, 100000));
+    Cases.push_back(BadPictures::Damaged("PNG of 16 x 16 pixels with 1,000,000 gamma chunks", ".png",
+                                         BadPictures::PngOfGammaChunks(16, 16, 1000000)));
+    Cases.push_back(BadPictures::Damaged("text named like a PNG", ".png", "Kein Bild, nur ein Text.\n"));
     const QByteArray Stored = Record(Picture);
     TOpenBilder Open(Picture);
     for (const BadPictures::TCase& C : Cases) {
@@ -467,6 +471,8 @@ TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesN
         Click(Open.D.BtnBQDatei);
         RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
         EXPECT_EQ(Title, QStringLiteral("Fehler beim Laden!"));
+        // The message names the file.
+        EXPECT_TRUE(Text.contains(QFileInfo(Path).fileName())) << Text.toStdString();
         if (C.Status == TGPStatus::OutOfMemory) {
             EXPECT_TRUE(Text.contains(C.Message)) << Text.toStdString();
         } else {

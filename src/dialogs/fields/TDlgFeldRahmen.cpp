@@ -548,12 +548,11 @@ bool TDlgFeldRahmen::ChooseSymbolGrafik(bool Vertical)
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return false;
     const QString Path = Dialog.selectedFiles().constFirst();
-    QFile File(Path);
+    // Read as every picture file is (a regular file, within the limit), and
+    // taken only when its head reads as a metafile's.
     QByteArray Bytes;
-    const qint64 Limit = qint64(TGPImageDecoder::AllocationLimitMB()) * 1024 * 1024;
-    if (File.open(QIODevice::ReadOnly) && File.size() <= Limit)
-        Bytes = File.readAll();
-    if (!TGPMetafile::HasMetafileSignature(Bytes)) {
+    if (!TGPImageDecoder::ReadFileBytes(Path, Bytes) || !TGPMetafile::HasMetafileSignature(Bytes)
+        || TGPMetafile(Bytes).GetLastStatus() != TGPStatus::Ok) {
         // Anything but a readable metafile leaves the symbol as it was.
         FMsgLoadError->Info = {QStringLiteral("Die Datei \"%1\" ist keine lesbare Metadatei (WMF/EMF).")
                                    .arg(QFileInfo(Path).fileName())};

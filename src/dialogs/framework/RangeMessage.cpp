@@ -2,6 +2,8 @@
 
 #include "foundation/messages/TExtDialog.h"
 
+#include <QFileInfo>
+
 std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner, const char* FirstLine)
 {
     auto Message = std::make_unique<TExtDialog>(Owner);
@@ -19,4 +21,12 @@ std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner)
     Message->DialogType = mtError;
     Message->Position = poActiveCenter;
     return Message;
+}
+
+void ShowPictureFileRefused(QWidget* Owner, const QString& FileName, const QString& Why)
+{
+    const auto Message = MakeLoadErrorMessage(Owner);
+    // Name and reason fill placeholders: they are shown as they are.
+    Message->Info = {QStringLiteral("\"%s\":"), QStringLiteral("%s")};
+    Message->ExecuteFmtArgs(QFileInfo(FileName).fileName(), Why);
 }

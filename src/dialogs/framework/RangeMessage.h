@@ -21,3 +21,6 @@ std::unique_ptr<TExtDialog> MakeRangeErrorMessage(QWidget* Owner, const char* Fi
 // "Fehler beim Laden!": the error message of a dialog that loads files,
 // centred on the active window; its lines say what failed.
 std::unique_ptr<TExtDialog> MakeLoadErrorMessage(QWidget* Owner);
+// Shows the load error of a picture file: its name, then why it was
+// refused.
+void ShowPictureFileRefused(QWidget* Owner, const QString& FileName, const QString& Why);

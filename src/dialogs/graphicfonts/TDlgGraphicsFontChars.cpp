@@ -363,15 +363,16 @@ void TDlgGraphicsFontChars::Drop(QWidget* Source, TFraGraphicFontChar* Target)
         return;
     if (Target->HasGlyph() && !AskReplace(Target->Character()))
         return;
+    // A file that is no picture a glyph can show leaves the cell as it was.
+    if (!FromCell && !Target->AssignFile(FromTile->Info()))
+        return;
     if (Target->Tile)
         Target->Tile->SetAssignedChar(QChar());
     Target->Tile = nullptr;
-    if (FromCell) {
+    if (FromCell)
         Target->TakeFrom(*FromCell);
-    } else {
-        Target->AssignFile(FromTile->Info());
+    else
         Target->Tile = FromTile;
-    }
     if (Target->Tile)
         Target->Tile->SetAssignedChar(Target->Character());
     SetChanged();
@@ -383,9 +384,10 @@ bool TDlgGraphicsFontChars::TypeChar(QChar Character)
     if (!FSelected || !FSelected->Info() || Slot < 0)
         return false;
     TFraGraphicFontChar* Cell = Cells[size_t(Slot)];
+    if (!Cell->AssignFile(FSelected->Info()))
+        return true;
     if (Cell->Tile && Cell->Tile != FSelected)
         Cell->Tile->SetAssignedChar(QChar());
-    Cell->AssignFile(FSelected->Info());
     Cell->Tile = FSelected;
     SCChars->ensureWidgetVisible(Cell);
     FSelected->SetAssignedChar(Cell->Character());

@@ -1,5 +1,6 @@
 #include "dialogs/graphicfonts/TFraGraphicFontChar.h"
 
+#include "dialogs/framework/RangeMessage.h"
 #include "dialogs/graphicfonts/TFraGraphicFontFile.h"
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
 #include "text/graphicfonts/TGFCharInfo.h"
@@ -70,13 +71,20 @@ void TFraGraphicFontChar::SetGlyph(TGFCharInfo* Glyph)
     ShowPicture(Glyph ? FittedThumbnail(Glyph->Data()) : QImage());
 }
 
-void TFraGraphicFontChar::AssignFile(TGraphicsFontCharsInfo* Info)
+bool TFraGraphicFontChar::AssignFile(TGraphicsFontCharsInfo* Info)
 {
-    FNew = std::make_unique<TGFCharInfo>();
+    QByteArray Bytes;
+    QString Why;
+    if (!TGFCharInfo::ReadPictureFile(Info->Path, Bytes, &Why)) {
+        ShowPictureFileRefused(this, Info->Path, Why);
+        return false;
+    }
+    FNew = TGFCharInfo::CreateFromBytes(Bytes);
     FNew->SetFileName(Info->Path);
     if (!Info->HasThumbnail())
         Info->MakeThumbnail();
     ShowPicture(Info->Unreadable ? FittedThumbnail(FNew->Data()) : Info->Thumbnail);
+    return true;
 }
 
 void TFraGraphicFontChar::TakeFrom(TFraGraphicFontChar& Source)

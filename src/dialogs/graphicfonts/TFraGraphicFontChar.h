@@ -35,8 +35,10 @@ public:
     // Shows the font's glyph (not owned; none for an empty slot); a new
     // glyph and the linked tile are dropped.
     void SetGlyph(TGFCharInfo* Glyph);
-    // A new glyph made from the file.
-    void AssignFile(TGraphicsFontCharsInfo* Info);
+    // A new glyph made from the file, when it is a picture a glyph can
+    // show; otherwise the cell stays as it was and the user is told why,
+    // with the file's name (false).
+    bool AssignFile(TGraphicsFontCharsInfo* Info);
     // Takes the picture of another cell: its new glyph, else a copy of its
     // font glyph.
     void TakeFrom(TFraGraphicFontChar& Source);

@@ -1,5 +1,6 @@
 #include "dialogs/graphicfonts/TFraGraphicsFonts.h"
 
+#include "dialogs/framework/RangeMessage.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/OutsideText.h"
@@ -10,7 +11,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -98,12 +98,15 @@ void TFraGraphicsFonts::SetGlyph(const TGFCharInfo* Glyph)
     PBZeichen->update();
 }
 
-void TFraGraphicsFonts::LoadFile(const QString& Name)
+bool TFraGraphicsFonts::LoadFile(const QString& Name)
 {
-    QFile File(Name);
-    if (!File.open(QIODevice::ReadOnly) || File.size() > qint64(TGPImageDecoder::AllocationLimitMB()) * 1024 * 1024)
-        return;
-    SetBytes(File.readAll());
+    QByteArray Bytes;
+    QString Why;
+    if (!TGFCharInfo::ReadPictureFile(Name, Bytes, &Why)) {
+        ShowPictureFileRefused(this, Name, Why);
+        return false;
+    }
+    SetBytes(Bytes);
     FileName = Name;
     BaselinePercent = LeftPercent = RightPercent = 0;
     UpdateRects();
@@ -111,6 +114,7 @@ void TFraGraphicsFonts::LoadFile(const QString& Name)
     Changed = true;
     if (OnChanged)
         OnChanged();
+    return true;
 }
 
 void TFraGraphicsFonts::Clear()

@@ -27,8 +27,10 @@ public:
 
     // Shows a copy of the glyph (none clears the cell).
     void SetGlyph(const TGFCharInfo* Glyph);
-    // The file's bytes become the cell's picture, with all guide values 0.
-    void LoadFile(const QString& FileName);
+    // The file's bytes become the cell's picture, with all guide values 0,
+    // when the file is a picture a glyph can show; otherwise the cell keeps
+    // its picture and the user is told why, with the file's name (false).
+    bool LoadFile(const QString& FileName);
     void Clear();
     // Paint area, picture rectangle and guide positions from the percents.
     void UpdateRects();

@@ -41,8 +41,8 @@ bool TGraphicsFontCharsInfo::MakeThumbnail()
 {
     if (HasThumbnail() || Unreadable)
         return false;
-    QFile File(Path);
-    if (File.open(QIODevice::ReadOnly) && File.size() <= qint64(TGPImageDecoder::AllocationLimitMB()) * 1024 * 1024) {
+    QFile File;
+    if (TGPImageDecoder::OpenFile(Path, File)) {
         // A camera photo's own preview lies in the file's first bytes: when
         // it will do, the rest of the file is not even read.
         QByteArray Bytes = File.read(TGPImageDecoder::EmbeddedThumbnailHeadBytes);

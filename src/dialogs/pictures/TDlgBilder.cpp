@@ -1121,11 +1121,11 @@ bool TDlgBilder::ReadFileOffThread(const QString& Path, TPictureFilePreview& Rea
     return EndLoad(Load);
 }
 
-bool TDlgBilder::ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read)
+bool TDlgBilder::ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read, bool Upright)
 {
     const int Load = BeginLoad();
-    Read = RunOffInterfaceThread<TPictureFilePreview>([Bytes, Bound = ShownBound(), Fitted = PreviewBound()] {
-        return WithPreview(ReadPictureBytesPreview(Bytes, Bound), Fitted);
+    Read = RunOffInterfaceThread<TPictureFilePreview>([Bytes, Upright, Bound = ShownBound(), Fitted = PreviewBound()] {
+        return WithPreview(ReadPictureBytesPreview(Bytes, Bound, nullptr, Upright), Fitted);
     });
     return EndLoad(Load);
 }
@@ -1163,6 +1163,8 @@ void TDlgBilder::OpenSource(const TBildBasis& Picture)
         if (qint64(Size.width()) * Size.height() > LargeSourcePixels) {
             SetSource(QImage());
             FSourceFile.Bytes = std::move(Bytes);
+            // Stored bytes are shown as they are, never turned.
+            FSourceFile.Upright = false;
             FSourceSize = Size;
             const int Source = FSourceGeneration;
             QTimer::singleShot(0, this, [this, Source] {
@@ -1179,7 +1181,7 @@ void TDlgBilder::ReadOpenedSource()
 {
     const int Source = FSourceGeneration;
     TPictureFilePreview Read;
-    if (!ReadBytesOffThread(FSourceFile.Bytes, Read) || Source != FSourceGeneration || Read.Preview.isNull()
+    if (!ReadBytesOffThread(FSourceFile.Bytes, Read, false) || Source != FSourceGeneration || Read.Preview.isNull()
         || Read.Size != FSourceSize)
         return;
     // The picture the dialog opened with: its crop and settings stay.
@@ -1232,15 +1234,16 @@ void TDlgBilder::done(int Result)
                                                                             &Seed]() mutable {
             // The picture as the stored bytes show it, decoded once by
             // their content where they show one; a file its own codec read
-            // otherwise is decoded by its content too.
-            if (File.Picture.isNull()) {
+            // otherwise is decoded by its content too when its bytes are
+            // kept. A picture its orientation tag turns is kept turned.
+            if (File.Picture.isNull() && !TurnsUpright(File)) {
                 QImage Stored = DecodePicture(File.Bytes);
                 if (!Stored.isNull()) {
                     File.Picture = std::move(Stored);
                     File.DecodedAsStored = true;
                 }
             }
-            if (DecodeReadFile(File) && !File.DecodedAsStored) {
+            if (DecodeReadFile(File) && !File.DecodedAsStored && File.StoreBytes) {
                 QImage Stored = DecodePicture(File.Bytes);
                 if (!Stored.isNull()) {
                     File.Picture = std::move(Stored);
@@ -1274,10 +1277,10 @@ void TDlgBilder::TakeFile(const QString& Path)
     if (!ReadFileOffThread(Path, Read, Error))
         return;
     if (Read.Preview.isNull()) {
-        if (Error.isEmpty())
-            Error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(Path).fileName());
-        FMsgLoadError->Info = QStringList{Error};
-        FMsgLoadError->Execute();
+        // The file's name, then why it was refused.
+        FMsgLoadError->Info = QStringList{QStringLiteral("\"%s\":"), QStringLiteral("%s")};
+        FMsgLoadError->ExecuteFmtArgs(QFileInfo(Path).fileName(),
+                                      Error.isEmpty() ? QStringLiteral("Die Datei kann nicht gelesen werden.") : Error);
         return;
     }
     const QFileInfo Info(Path);
