@@ -5,7 +5,9 @@
 // the five slowest rows with their time and the peak memory of the worst.
 // Goal: each row within 1 s and 500 MB. The same for every drawing record
 // of a metafile with one value at every extreme (common/ExtremeMetafiles.h),
-// played into an 80 x 50 mm place.
+// played into an 80 x 50 mm place. BM_DialogValueWorstRows: every value at
+// its dialog's least and largest, alone and two at once, on fields of three
+// sizes and three turns, at 96 dpi, 300 dpi and on PDF (see there).
 #include "BenchMemory.h"
 #include "BenchPdf.h"
 #include "common/ExtremeMetafiles.h"
@@ -14,6 +16,12 @@
 #include "document/FieldValueRanges.h"
 #include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
+#include "document/TFeldFlaeche.h"
+#include "document/TFeldText.h"
+#include "fills/PatternRanges.h"
+#include "fills/TFillInfo.h"
+#include "fills/TPatternBasic.h"
+#include "text/TSchriftInfo.h"
 #include "fills/FillsStartup.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/runtime/ContentVersion.h"
@@ -31,6 +39,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -55,20 +67,48 @@ void DrawAt300(TFeldBasis& Field, QPaintDevice& Device)
     Field.Draw(*G);
 }
 
+// Field drawn on a white raster Page or on a new PDF page in the file Name.
+void DrawOnPage(TFeldBasis& Field, bool ToPdf, const QString& Name, QImage& Page)
+{
+    if (ToPdf) {
+        QPdfWriter Writer(Name);
+        SetA4At300(Writer);
+        DrawAt300(Field, Writer);
+    } else {
+        Page.fill(Qt::white);
+        DrawAt300(Field, Page);
+    }
+}
+
+// The processor time of this thread so far, in ms: on a busy machine the
+// time a row's drawing itself took.
+double ThreadCpuMs()
+{
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return double(T.tv_sec) * 1e3 + double(T.tv_nsec) / 1e6;
+}
+
 struct TTimed
 {
     double Ms, Mb;
     std::string Label;
 };
 
-// The label with the five slowest rows, the worst time and the highest peak.
-void Report(benchmark::State& State, std::vector<TTimed>& Times, size_t Rows, bool ToPdf)
+// The label with the Worst slowest rows (also printed one a line), the
+// worst time and the highest peak.
+void Report(benchmark::State& State, std::vector<TTimed>& Times, size_t Rows, bool ToPdf, size_t Worst = 5,
+            const std::string& Prefix = {})
 {
     std::sort(Times.begin(), Times.end(), [](const TTimed& A, const TTimed& B) { return A.Ms > B.Ms; });
-    std::string Label = std::to_string(Rows) + " Zeilen" + (ToPdf ? " (PDF)" : "") + "; langsamste:";
-    for (size_t I = 0; I < std::min<size_t>(5, Times.size()); ++I)
-        Label += " [" + Times[I].Label + ": " + std::to_string(int(Times[I].Ms)) + " ms, " +
-                 std::to_string(int(Times[I].Mb)) + " MB]";
+    std::string Label = Prefix + std::to_string(Rows) + " Zeilen" + (ToPdf ? " (PDF)" : "") + "; langsamste:";
+    for (size_t I = 0; I < std::min<size_t>(Worst, Times.size()); ++I) {
+        const std::string Row = Times[I].Label + ": " + std::to_string(int(Times[I].Ms)) + " ms, " +
+                                std::to_string(int(Times[I].Mb)) + " MB";
+        Label += " [" + Row + "]";
+        if (Worst > 5)
+            std::printf("  %s%s%s\n", Prefix.c_str(), ToPdf ? "PDF: " : "", Row.c_str());
+    }
     State.SetLabel(Label);
     if (!Times.empty()) {
         State.counters["worst_ms"] = Times.front().Ms;
@@ -96,20 +136,184 @@ void BM_FieldValueWorstRows(benchmark::State& State)
             Clock.start();
             const std::unique_ptr<TFeldBasis> Field = Row.Make();
             Field->SetBereich(&Area);
-            if (ToPdf) {
-                QPdfWriter Writer(Name);
-                SetA4At300(Writer);
-                DrawAt300(*Field, Writer);
-            } else {
-                Page.fill(Qt::white);
-                DrawAt300(*Field, Page);
-            }
+            DrawOnPage(*Field, ToPdf, Name, Page);
             Times.push_back({double(Clock.nsecsElapsed()) / 1e6, PeakMegabytesSinceReset(), Row.Label});
         }
     }
     Report(State, Times, Rows.size(), ToPdf);
 }
 BENCHMARK(BM_FieldValueWorstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The fields a dialog value is drawn on: the usual 80 x 50 mm field at
+// 20 mm from the page's corner, a field of the page's size over the page,
+// and a field of 10 m square (the largest a document holds) centred on the
+// page, each turned by 0, 30 and 90 degrees.
+struct TFieldPlace
+{
+    const char* Name;
+    double X, Y, Width, Height;
+};
+constexpr TFieldPlace Places[] = {
+    {"80x50 mm", 200, 200, 800, 500},
+    {"A4", 0, 0, 2100, 2970},
+    {"10 m", 1050 - 50000, 1485 - 50000, 100000, 100000},
+};
+constexpr float Turns[] = {0, 30, 90};
+
+// A text field of 40 lines in the booklet's size, as a track list is.
+std::unique_ptr<TFeldBasis> FortyLines(const std::function<void(TSchriftInfo&)>& Effects)
+{
+    std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(ftText);
+    auto& Text = dynamic_cast<TFeldText&>(*Field);
+    QStringList Lines;
+    for (int I = 1; I <= 40; ++I)
+        Lines << QStringLiteral("%1. Titel der Aufnahme Nummer %1").arg(I);
+    Text.SetText(Lines.join(QLatin1Char('\n')));
+    Effects(*Text.SchriftInfo);
+    return FieldThroughRecord(*Field);
+}
+
+// Every value of the drawing dialogs (document/FieldValueRanges.h) at its
+// dialog's least and largest, alone; within a field kind two values at
+// once where they multiply (both at their least: widths with gaps; both at
+// their largest: counts with sizes); and a text field of 40 lines with the
+// text background "Fläche" at its defaults and at its largest. Each on
+// every place and turn above.
+std::vector<TFieldValueRow> DialogValueRows()
+{
+    std::vector<TFieldValueRow> Rows;
+    const std::vector<TFieldValue>& Values = FieldValues();
+    const auto Add = [&Rows](std::string Label, std::function<std::unique_ptr<TFeldBasis>()> Make) {
+        Rows.push_back({std::move(Label), std::move(Make)});
+    };
+    for (const TFieldValue& Value : Values)
+        for (const double V : {Value.Range.Min, Value.Range.Max})
+            Add(std::to_string(Value.Kind) + " " + Value.Name + " = " + std::to_string(V), [&Value, V] {
+                std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(Value.Kind);
+                Value.Set(*Field, V);
+                return FieldThroughRecord(*Field);
+            });
+    if (!qEnvironmentVariableIsSet("MV_BENCH_ALONE"))
+        for (size_t I = 0; I < Values.size(); ++I)
+            for (size_t J = I + 1; J < Values.size(); ++J) {
+                const TFieldValue& A = Values[I];
+                const TFieldValue& B = Values[J];
+                if (A.Kind != B.Kind || std::string(A.Name) == "Drehung" || std::string(B.Name) == "Drehung")
+                    continue;
+                for (const bool Largest : {false, true})
+                    Add(std::to_string(A.Kind) + " " + A.Name + " + " + B.Name + (Largest ? " größte" : " kleinste"),
+                        [&A, &B, Largest] {
+                            std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(A.Kind);
+                            A.Set(*Field, Largest ? A.Range.Max : A.Range.Min);
+                            B.Set(*Field, Largest ? B.Range.Max : B.Range.Min);
+                            return FieldThroughRecord(*Field);
+                        });
+            }
+    // The area field filled with each generated pattern, each of the pattern
+    // dialogs' values at its least and largest, and each count with each
+    // size of its kind at their largest.
+    const std::vector<TPatternValue>& Patterns = PatternValues();
+    const auto Filled = [](int Kind, std::vector<std::pair<const TPatternValue*, double>> Set) {
+        return [Kind, Set] {
+            std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(ftFlaeche);
+            auto& Area = dynamic_cast<TFeldFlaeche&>(*Field);
+            std::unique_ptr<TPatternBasic> Pattern = NewPatternOfKind(Kind);
+            for (const auto& [Value, V] : Set)
+                Value->Set(*Pattern, V);
+            Area.Fuellung->Filled = true;
+            Area.Fuellung->SetPattern(Pattern.get());
+            return FieldThroughRecord(*Field);
+        };
+    };
+    for (const TPatternValue& Value : Patterns)
+        for (const double V : {Value.Range.Min, Value.Range.Max})
+            Add("Muster " + std::to_string(Value.Kind) + " " + Value.Name + " = " + std::to_string(V),
+                Filled(Value.Kind, {{&Value, V}}));
+    const auto IsCount = [](const TPatternValue& V) {
+        return std::string(V.Name) == "Anzahl" || std::string(V.Name) == "Ecken";
+    };
+    for (const TPatternValue& Count : Patterns)
+        for (const TPatternValue& Size : Patterns)
+            if (&Count != &Size && Count.Kind == Size.Kind && IsCount(Count) && Size.SizeOrCount && !IsCount(Size))
+                Add("Muster " + std::to_string(Count.Kind) + " " + Count.Name + " + " + Size.Name + " größte",
+                    Filled(Count.Kind, {{&Count, Count.Range.Max}, {&Size, Size.Range.Max}}));
+    Add("Text 40 Zeilen, Fläche", [] { return FortyLines([](TSchriftInfo& S) { S.BackgroundKind = 3; }); });
+    Add("Text 40 Zeilen, Fläche größte", [] {
+        return FortyLines([](TSchriftInfo& S) {
+            S.BackgroundKind = 3;
+            S.BackgroundForm = 1;
+            S.RoundSize = 1;
+            S.BackgroundOverhangX = 1;
+            S.BackgroundOverhangY = 1;
+            S.BackgroundGradientWidth = 1;
+        });
+    });
+    return Rows;
+}
+
+// Every row of DialogValueRows on every place and turn, on an A4 page:
+// range(0) 0 at 96 dpi (the page view), 1 at 300 dpi, 2 on a PDF page at
+// 300 dpi. Prints the ten slowest with their time and peak memory.
+// MV_BENCH_ALONE=1 leaves out the pairs; MV_BENCH_ROWS=<text> draws only
+// the rows whose label holds the text. Goal: each row within 100 ms at
+// 96 dpi, within 1 s and 500 MB at 300 dpi and on PDF.
+void BM_DialogValueWorstRows(benchmark::State& State)
+{
+    const int Output = int(State.range(0));
+    const bool ToPdf = Output == 2;
+    const int Dpi = Output == 0 ? 96 : 300;
+    std::vector<TTimed> Times;
+    const std::vector<TFieldValueRow> Rows = DialogValueRows();
+    const std::string Only = qEnvironmentVariable("MV_BENCH_ROWS").toStdString();
+    TPageArea Area;
+    Area.Rect = QRectF(-100000, -100000, 200000, 200000);
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("page.pdf"));
+    QImage Page(int(std::lround(210 / 25.4 * Dpi)), int(std::lround(297 / 25.4 * Dpi)),
+                QImage::Format_ARGB32_Premultiplied);
+    Page.setDotsPerMeterX(int(std::lround(Dpi / 0.0254)));
+    Page.setDotsPerMeterY(int(std::lround(Dpi / 0.0254)));
+    // The fonts and caches a first draw fills are not counted in a row.
+    for (const TFieldValueRow& Row : Rows)
+        if (Row.Label.find("Text 40") != std::string::npos) {
+            const std::unique_ptr<TFeldBasis> Field = Row.Make();
+            Field->SetBereich(&Area);
+            DrawOnPage(*Field, ToPdf, Name, Page);
+            break;
+        }
+    for (auto _ : State) {
+        Times.clear();
+        for (const TFieldValueRow& Row : Rows) {
+            if (!Only.empty() && Row.Label.find(Only) == std::string::npos)
+                continue;
+            const bool Turned = Row.Label.find("Drehung") != std::string::npos;
+            for (const TFieldPlace& Place : Places)
+                for (const float Turn : Turns) {
+                    if (Turned && Turn != 0)
+                        continue;
+                    const std::unique_ptr<TFeldBasis> Field = Row.Make();
+                    Field->SetBereich(&Area);
+                    Field->PosX = Place.X;
+                    Field->PosY = Place.Y;
+                    Field->Width = Place.Width;
+                    Field->Height = Place.Height;
+                    Field->UpdateGeometry();
+                    if (!Turned)
+                        Field->SetAngle(Turn);
+                    PeakMegabytesSinceReset();
+                    QElapsedTimer Clock;
+                    Clock.start();
+                    const double Cpu = ThreadCpuMs();
+                    DrawOnPage(*Field, ToPdf, Name, Page);
+                    Times.push_back({double(Clock.nsecsElapsed()) / 1e6, PeakMegabytesSinceReset(),
+                                     Row.Label + " auf " + Place.Name + ", " + std::to_string(int(Turn)) + "° (" +
+                                         std::to_string(int(ThreadCpuMs() - Cpu)) + " ms Rechenzeit)"});
+                }
+        }
+    }
+    Report(State, Times, Times.size(), ToPdf, 10, std::to_string(Dpi) + " dpi, ");
+}
+BENCHMARK(BM_DialogValueWorstRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MetafileValueWorstRows(benchmark::State& State)
 {
