@@ -23,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -81,6 +82,17 @@ void TypeCell(QTableWidget* Grid, int Row, int Column, const QString& Text)
     Editor->selectAll();
     QTest::keyClicks(Editor, Text);
     QTest::keyClick(Editor, Qt::Key_Tab);
+}
+
+// The cell editor of the kind that shows in Grid, or none.
+template <class T>
+T* VisibleEditor(QTableWidget* Grid)
+{
+    T* Shown = nullptr;
+    for (T* E : Grid->findChildren<T*>())
+        if (E->isVisible())
+            Shown = E;
+    return Shown;
 }
 
 // Drags the cell (Row, Column) of Grid onto the cell (ToRow, ToColumn)
@@ -318,13 +330,7 @@ TEST_F(TTableDialogFixture, AWordTypedAtTheEndOfALongCellKeepsItsWholeText)
     ASSERT_EQ(Grid->item(1, 1)->text(), Long);
     Grid->setFocus();
     Grid->setCurrentCell(1, 1);
-    const auto Editor = [Grid] {
-        TLongLineEdit* Shown = nullptr;
-        for (TLongLineEdit* E : Grid->findChildren<TLongLineEdit*>())
-            if (E->isVisible())
-                Shown = E;
-        return Shown;
-    };
+    const auto Editor = [Grid] { return VisibleEditor<TLongLineEdit>(Grid); };
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Editor()->selectionLength(), Long.size());
@@ -341,6 +347,62 @@ TEST_F(TTableDialogFixture, AWordTypedAtTheEndOfALongCellKeepsItsWholeText)
     EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
     EXPECT_EQ(Feld->Cells[0].value(0).size(), Long.size() + 4);
     EXPECT_TRUE(Feld->Cells[0].value(0) == Long + QStringLiteral("Brie"));
+}
+
+// A cell that was short when its editor opened and grows long while it is
+// edited (a megabyte pasted with Ctrl+V) moves to the editor that
+// lays out only what shows, with the text as it was typed around the
+// insertion: the paste is one undo step there, Escape gives the cell back
+// as it was, and Tab hands over the whole text with what was typed after.
+TEST_F(TTableDialogFixture, ACellThatGrowsLongWhileEditedMovesToTheLongTextEditor)
+{
+    const QString Pasted = QStringLiteral("Wüstenwind über Köln 風の歌 ").repeated(40000);
+    ASSERT_GE(Pasted.size(), 1000000);
+    Feld->FixedContent = true;
+    Feld->RowCount = 1;
+    Feld->Cells.assign(size_t(Feld->GetSpaltenCount()), QStringList(QString()));
+    Feld->Cells[0][0] = QStringLiteral("Brie");
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, TDlgFeldTabelle::pgInhalte);
+    QTableWidget* Grid = Dialog->SGInhalte;
+    const auto Long = [Grid] { return VisibleEditor<TLongLineEdit>(Grid); };
+    const auto Line = [Grid] { return VisibleEditor<QLineEdit>(Grid); };
+    QGuiApplication::clipboard()->setText(Pasted);
+    Grid->setFocus();
+    Grid->setCurrentCell(1, 1);
+    QTest::keyClick(Grid, Qt::Key_F2);
+    ASSERT_NE(Line(), nullptr);
+    ASSERT_EQ(Long(), nullptr);
+    // Ctrl+V after the caret went to the end: the long editor holds the
+    // cell's text and the pasted one, the caret after it
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(Long(), nullptr);
+    EXPECT_EQ(Line(), nullptr);
+    EXPECT_TRUE(Long()->hasFocus());
+    EXPECT_TRUE(Long()->text() == QStringLiteral("Brie") + Pasted);
+    EXPECT_EQ(Long()->cursorPosition(), Long()->text().size());
+    // undo takes the paste back in one step
+    QTest::keyClick(Long(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Long()->text(), QStringLiteral("Brie"));
+    QTest::keyClick(Long(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Long()->text().size(), Pasted.size() + 4);
+    // Escape gives the cell back as it was
+    QTest::keyClick(Long(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid->item(1, 1)->text(), QStringLiteral("Brie"));
+
+    // the whole short text selected: the paste replaces it; typed keys
+    // follow, Tab hands everything over
+    QTest::keyClick(Grid, Qt::Key_F2);
+    ASSERT_NE(Line(), nullptr);
+    Line()->selectAll();
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(Long(), nullptr);
+    EXPECT_TRUE(Long()->text() == Pasted);
+    QTest::keyClicks(Long(), QStringLiteral("Ende"));
+    QTest::keyClick(Long(), Qt::Key_Tab);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_TRUE(Feld->Cells[0].value(0) == Pasted + QStringLiteral("Ende"));
 }
 
 TEST_F(TTableDialogFixture, ColumnsBoundToDataFieldsShowTheRecordingsOfTheCurrentMedium)

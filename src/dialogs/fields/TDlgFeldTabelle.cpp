@@ -29,6 +29,11 @@
 #include "text/TFontInfo.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,6 +53,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -139,12 +146,83 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets)
     return R;
 }
 
+// The line edit of a cell of ordinary length. What would make its text
+// long (a paste by key, a drop, a middle-click, a typed key) goes to OnGrow
+// instead, before the line edit takes it: a line edit lays out its whole
+// text at every key, so a long text belongs in the editor that lays out
+// only what shows.
+class TCellLineEdit : public QLineEdit
+{
+public:
+    TCellLineEdit(qsizetype Most, QWidget* Parent) : QLineEdit(Parent), FMost(Most)
+    {
+        setMaxLength(std::numeric_limits<int>::max());
+    }
+
+    // The text with the selection replaced by Inserted: the long editor
+    // takes it from here.
+    std::function<void(TCellLineEdit* Edit, const QString& Inserted)> OnGrow;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        if (Event->matches(QKeySequence::Paste) && HandOn(QGuiApplication::clipboard()->text())) {
+            Event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(Event);
+        if (text().size() > FMost)
+            HandOn(QString(), true);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* Event) override
+    {
+        if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+            const QString Selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            if (Grows(Selection.size() + text().size())) {
+                deselect();
+                HandOn(Selection);
+                return;
+            }
+        }
+        QLineEdit::mouseReleaseEvent(Event);
+    }
+
+    void dropEvent(QDropEvent* Event) override
+    {
+        const QMimeData* Data = Event->mimeData();
+        if (Data && Data->hasText() && Grows(Data->text().size() + text().size())) {
+            setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+            HandOn(Data->text());
+            Event->acceptProposedAction();
+            return;
+        }
+        QLineEdit::dropEvent(Event);
+    }
+
+private:
+    bool Grows(qsizetype Size) const { return !isReadOnly() && Size > FMost; }
+
+    // True when the insertion went to OnGrow.
+    bool HandOn(const QString& Inserted, bool Always = false)
+    {
+        if (!OnGrow || (!Always && !Grows(text().size() - selectedText().size() + Inserted.size())))
+            return false;
+        OnGrow(this, Inserted);
+        return true;
+    }
+
+    qsizetype FMost;
+};
+
 // The cells of the grids: a cell shows one line of its text, so only the
 // text's start is laid out for it (a cell of megabytes would be laid out
 // whole at every paint of the grid). A cell of ordinary length is edited in
 // a line edit (told to take any length: it keeps 32,767 characters unless
 // told); a longer one in an editor that lays out only the part that shows,
-// since a line edit lays out its whole text at every key.
+// since a line edit lays out its whole text at every key. A cell whose text
+// grows long while it is edited moves to that editor with what was typed,
+// the insertion that made it long one undo step there.
 class TLongCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -166,24 +244,37 @@ protected:
     }
 
 public:
-    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& /*Option*/, const QModelIndex& Index) const override
     {
-        if (Index.data(Qt::EditRole).toString().size() > LineEditChars) {
+        if (Index.data(Qt::EditRole).toString().size() > LineEditChars || (FGrown && FGrown->Index == Index)) {
             auto* Long = new TLongLineEdit(Parent);
             Long->setFrame(Long->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, Long));
             return Long;
         }
-        QWidget* Editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
-        if (auto* Line = qobject_cast<QLineEdit*>(Editor))
-            Line->setMaxLength(std::numeric_limits<int>::max());
-        return Editor;
+        auto* Line = new TCellLineEdit(LineEditChars, Parent);
+        Line->setFrame(Line->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, Line));
+        const QPersistentModelIndex At(Index);
+        Line->OnGrow = [this, At](TCellLineEdit* Edit, const QString& Inserted) { Grow(Edit, At, Inserted); };
+        return Line;
     }
 
     // The long editor starts as a line edit does in a grid: the whole text
-    // selected, so that a key typed replaces it.
+    // selected, so that a key typed replaces it. One that takes over a
+    // growing text has it as it was typed, the caret after the insertion.
     void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
     {
         if (auto* Long = qobject_cast<TLongLineEdit*>(Editor)) {
+            if (FGrown && FGrown->Index == Index) {
+                const TGrown Grown = std::move(*FGrown);
+                FGrown.reset();
+                Long->setText(Grown.Text);
+                Long->setSelection(Grown.SelectionStart, Grown.SelectionLength);
+                if (!Grown.Inserted.isEmpty())
+                    Long->insert(Grown.Inserted);
+                else
+                    Long->setCursorPosition(Grown.Cursor);
+                return;
+            }
             Long->setText(Index.data(Qt::EditRole).toString());
             Long->selectAll();
             return;
@@ -198,6 +289,38 @@ public:
             return;
         }
         QStyledItemDelegate::setModelData(Editor, Model, Index);
+    }
+
+private:
+    // What a cell's line edit held when its text grew long.
+    struct TGrown
+    {
+        QPersistentModelIndex Index;
+        QString Text;
+        qsizetype SelectionStart = 0, SelectionLength = 0, Cursor = 0;
+        QString Inserted;
+    };
+    mutable std::optional<TGrown> FGrown;
+
+    // The line edit closes without handing its text to the cell (Escape in
+    // the long editor still gives the cell back as it was) and the long
+    // editor opens on the cell with the line edit's text.
+    void Grow(TCellLineEdit* Edit, QPersistentModelIndex Index, QString Inserted) const
+    {
+        auto* View = qobject_cast<QAbstractItemView*>(parent());
+        if (!View || !Index.isValid())
+            return;
+        TGrown Grown;
+        Grown.Index = Index;
+        Grown.Text = Edit->text();
+        Grown.SelectionStart = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
+        Grown.SelectionLength = Edit->hasSelectedText() ? Edit->selectedText().size() : 0;
+        Grown.Cursor = Edit->cursorPosition();
+        Grown.Inserted = std::move(Inserted);
+        FGrown = std::move(Grown);
+        emit const_cast<TLongCellDelegate*>(this)->closeEditor(Edit, QAbstractItemDelegate::NoHint);
+        View->edit(Index);
+        FGrown.reset();
     }
 };
 

@@ -38,12 +38,19 @@ bool IsNameChar(QChar C)
 }
 
 // Splits HTML into text, tags and the rest (comments, declarations) in one
-// pass: a tag ends at the first ">" after it, and a "<" that opens nothing
-// is text.
+// pass: a tag ends at the first ">" after it. For the notes a "<" that opens
+// nothing is text. Read as Qt's importer reads it (AsQt), every "<" opens
+// markup: blanks after it are skipped, "!" begins a comment or declaration,
+// "/" an end tag, anything else a start tag whose name is what follows up
+// to a blank, "=", "<", ">" or "/>" (it may be empty, "?x" or "3"), and a
+// tag without ">" runs to the end of the text. Qt's importer makes an
+// element of every such start tag; its tags end at the first ">" outside
+// quotes, never before the first ">", so a count made here is never below
+// its own.
 class THtmlScanner
 {
 public:
-    explicit THtmlScanner(QStringView Html) : FHtml(Html) {}
+    explicit THtmlScanner(QStringView Html, bool AsQt = false) : FHtml(Html), FAsQt(AsQt) {}
 
     bool Next(TToken& T)
     {
@@ -64,14 +71,6 @@ public:
         return true;
     }
 
-    // Skips the raw text of a script or style element up to its end tag.
-    void SkipRawText(const QString& Name)
-    {
-        const QString EndTag = QStringLiteral("</") + Name;
-        const qsizetype At = FHtml.indexOf(EndTag, FPos, Qt::CaseInsensitive);
-        FPos = At < 0 ? FHtml.size() : At;
-    }
-
 private:
     // The position of the first ">" at or after From, or -1; remembered, so
     // that a text with many "<" and no ">" is scanned once.
@@ -85,6 +84,10 @@ private:
 
     bool Markup(TToken& T)
     {
+        if (FAsQt) {
+            MarkupAsQt(T);
+            return true;
+        }
         const qsizetype Size = FHtml.size();
         const qsizetype P = FPos;
         if (FHtml.mid(P, 4) == QLatin1String("<!--")) {
@@ -125,7 +128,46 @@ private:
         return true;
     }
 
+    void MarkupAsQt(TToken& T)
+    {
+        const qsizetype Size = FHtml.size();
+        qsizetype P = FPos + 1;
+        while (P < Size && FHtml[P].isSpace() && FHtml[P] != QChar::ParagraphSeparator)
+            ++P;
+        const auto EndAt = [&](qsizetype Close) { T.End = Close < 0 ? Size : Close + 1; };
+        if (P < Size && FHtml[P] == QLatin1Char('!')) {
+            T.Kind = TToken::Other;
+            if (FHtml.mid(P + 1, 2) == QLatin1String("--")) {
+                const qsizetype End = FHtml.indexOf(QLatin1String("-->"), P + 3);
+                T.End = End < 0 ? Size : End + 3;
+            } else {
+                EndAt(CloseAt(P + 1));
+            }
+            return;
+        }
+        const bool EndTag = P < Size && FHtml[P] == QLatin1Char('/');
+        T.Kind = EndTag ? TToken::EndTag : TToken::StartTag;
+        if (EndTag)
+            ++P;
+        qsizetype NameEnd = P;
+        while (NameEnd < Size) {
+            const QChar C = FHtml[NameEnd];
+            if (C == QLatin1Char('>') || C == QLatin1Char('<') || C == QLatin1Char('=') || C.isSpace()
+                || (C == QLatin1Char('/') && NameEnd + 1 < Size && FHtml[NameEnd + 1] == QLatin1Char('>')))
+                break;
+            ++NameEnd;
+        }
+        T.Name = FHtml.mid(P, NameEnd - P).toString().toLower();
+        const qsizetype Close = CloseAt(NameEnd);
+        EndAt(Close);
+        if (!EndTag) {
+            const qsizetype Last = Close < 0 ? Size : Close;
+            T.SelfClosing = FHtml.mid(NameEnd, Last - NameEnd).contains(QLatin1Char('/'));
+        }
+    }
+
     QStringView FHtml;
+    bool FAsQt = false;
     qsizetype FPos = 0;
     qsizetype FClose = -2; // not looked for yet
 };
@@ -269,6 +311,9 @@ public:
         while (FOpen.size() > Keep)
             Close();
         FOpen.append(E);
+        ++FElements;
+        if (E == neLi)
+            ++FItems;
         FOut += QLatin1Char('<') + QLatin1String(ElementTags[E]) + QLatin1Char('>');
         if (!IsInline(E))
             FRun = 0;
@@ -297,7 +342,12 @@ public:
     {
         FOut += QStringLiteral("<br>");
         FRun = 0;
+        ++FElements;
     }
+
+    // Whether the notes written so far hold as many elements or list items
+    // as are shown.
+    bool Full() const { return FElements >= MaxNotesElements || FItems >= MaxNotesListItems; }
 
     // Plain text, every character of markup escaped. A run without a blank
     // gets a break opportunity (an invisible zero-width space) every
@@ -338,6 +388,7 @@ private:
     QString& FOut;
     QList<TNoteElement> FOpen;
     int FRun = 0; // characters since the last blank or line break
+    qsizetype FElements = 0, FItems = 0;
 };
 
 // ---------------------------------------------------------------- nesting
@@ -421,7 +472,7 @@ void CleanFrames(QTextFrame* Frame)
 
 QString NotesToHtml(const QString& Notes)
 {
-    const bool Cut = Notes.size() > MaxNotesChars;
+    bool Cut = Notes.size() > MaxNotesChars;
     const QStringView Html = QStringView(Notes).left(MaxNotesChars);
     QString Out;
     Out.reserve(Html.size() + Html.size() / 4);
@@ -431,6 +482,11 @@ QString NotesToHtml(const QString& Notes)
     while (Scanner.Next(T)) {
         const QStringView Source = Html.mid(T.Begin, T.End - T.Begin);
         bool Taken = false;
+        // Past the elements shown the rest is left out, as a long text is.
+        if ((T.Kind == TToken::StartTag) && Writer.Full()) {
+            Cut = true;
+            break;
+        }
         if (T.Kind == TToken::StartTag && T.Name == QLatin1String("br")) {
             Writer.LineBreak();
             Taken = true;
@@ -457,10 +513,15 @@ THtmlNesting MeasureHtmlNesting(const QString& Html, int Cap)
     THtmlNesting Deepest;
     QList<QString> Open;
     int Tables = 0;
-    THtmlScanner Scanner(Html);
+    THtmlScanner Scanner(Html, true);
     TToken T;
     while (Scanner.Next(T)) {
         if (T.Kind == TToken::StartTag) {
+            ++Deepest.Tags;
+            if (T.Name == QLatin1String("li"))
+                ++Deepest.ListItems;
+            else if (T.Name == QLatin1String("td") || T.Name == QLatin1String("th"))
+                ++Deepest.Cells;
             while (!Open.isEmpty() && EndsAtStartOf(Open.last(), T.Name)) {
                 if (Open.takeLast() == QLatin1String("table"))
                     --Tables;
@@ -475,8 +536,6 @@ THtmlNesting MeasureHtmlNesting(const QString& Html, int Cap)
             // Past the cap the answer is known: no deeper scan is needed.
             if (Deepest.Elements > Cap)
                 break;
-            if (T.Name == QLatin1String("script") || T.Name == QLatin1String("style"))
-                Scanner.SkipRawText(T.Name);
         } else if (T.Kind == TToken::EndTag) {
             const qsizetype At = Open.lastIndexOf(T.Name);
             if (At < 0)
@@ -495,16 +554,19 @@ bool PastedHtmlWithinBounds(const QString& Html)
     if (Html.size() > MaxPastedHtmlChars)
         return false;
     const THtmlNesting Nesting = MeasureHtmlNesting(Html, MaxPastedHtmlDepth);
-    return Nesting.Elements <= MaxPastedHtmlDepth && Nesting.Tables <= MaxPastedTableDepth;
+    return Nesting.Elements <= MaxPastedHtmlDepth && Nesting.Tables <= MaxPastedTableDepth
+        && Nesting.Tags <= MaxPastedHtmlTags && Nesting.ListItems <= MaxPastedHtmlListItems
+        && Nesting.Cells <= MaxPastedHtmlCells;
 }
 
 std::optional<QTextDocumentFragment> PastedHtmlFragment(const QString& Html)
 {
     if (!PastedHtmlWithinBounds(Html))
         return std::nullopt;
+    // read straight into the document that is cleaned, not into a fragment
+    // copied into it
     TNoLoadDocument Document;
-    QTextCursor Cursor(&Document);
-    Cursor.insertFragment(QTextDocumentFragment::fromHtml(Html, &Document));
+    Document.setHtml(Html);
     // Pictures go (the edit keeps none); the other characters lose what
     // would load or show something beyond the text. The changes are
     // gathered first, as they join and split the pieces walked over.

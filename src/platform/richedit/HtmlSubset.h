@@ -8,8 +8,8 @@
 // the bounds) is shown as the text it is written as; what comes out is rich
 // text of our own making that names no resource.
 //
-// HTML pasted into the rich edit is measured first: a text beyond the size
-// or nesting bounds is pasted as plain text.
+// HTML pasted into the rich edit is measured first: a text beyond the size,
+// nesting or count bounds is pasted as plain text.
 #pragma once
 
 #include <QString>
@@ -26,19 +26,29 @@ inline constexpr int MaxNotesListDepth = 3;
 // How many elements may be open at once in the notes (lists, their items, a
 // paragraph, bold and italic).
 inline constexpr int MaxNotesDepth = 12;
+// How many elements (line breaks included) and list items of the notes are
+// shown: Qt's layout of list items takes a time that grows faster than their
+// number. What follows is left out as beyond the size.
+inline constexpr qsizetype MaxNotesElements = 3000;
+inline constexpr qsizetype MaxNotesListItems = 500;
 
 // The notes as rich text of the subset. A long run of text without a blank
 // gets invisible break opportunities, so that it lays out in lines quickly.
 QString NotesToHtml(const QString& Notes);
 
 // The deepest nesting of elements in Html and of tables among them, looked
-// at until the elements nest deeper than Cap; an element whose end tag HTML
-// lets one leave out ends where a browser would end it, other elements stay
-// open until their end tag or the end tag of one around them.
+// at until the elements nest deeper than Cap; tags are read as Qt's importer
+// reads them; an element whose end tag HTML lets one leave out ends where a
+// browser would end it, other elements stay open until their end tag or the
+// end tag of one around them. Besides, how many start tags (each an element
+// of the importer's), list items and table cells were read up to there.
 struct THtmlNesting
 {
     int Elements = 0;
     int Tables = 0;
+    qsizetype Tags = 0;
+    qsizetype ListItems = 0;
+    qsizetype Cells = 0;
 };
 THtmlNesting MeasureHtmlNesting(const QString& Html, int Cap);
 
@@ -46,6 +56,13 @@ THtmlNesting MeasureHtmlNesting(const QString& Html, int Cap);
 inline constexpr qsizetype MaxPastedHtmlChars = 2 * 1024 * 1024;
 inline constexpr int MaxPastedHtmlDepth = 64;
 inline constexpr int MaxPastedTableDepth = 4;
+// What Qt's importer and the edit take at a cost that grows faster than the
+// text: elements (every start tag: paragraphs, line breaks, format runs),
+// list items and table cells. Within these bounds the paste of the most of
+// any of them takes a fraction of a second.
+inline constexpr qsizetype MaxPastedHtmlTags = 6000;
+inline constexpr qsizetype MaxPastedHtmlListItems = 1000;
+inline constexpr qsizetype MaxPastedHtmlCells = 2000;
 // Whether Html lies within those bounds.
 bool PastedHtmlWithinBounds(const QString& Html);
 

@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <functional>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
@@ -134,7 +136,9 @@ TEST(PastedHtml, NestingIsMeasuredAsABrowserWouldTakeIt)
         {"<table><tr><td><table><tr><td>x</table></table>", 6, 2},
         {"<div><span>a<br><img src=x><b>b</b></span></div>", 3, 0},
         {"<b>a</i></b><i>", 1, 0},
-        {"<style>a<b<c{}</style><p>x", 1, 0},
+        // Qt's importer reads "<b" as a tag that runs to the next ">" and
+        // is closed by the "/" on the way
+        {"<style>a<b<c{}</style><p>x", 2, 0},
         {"<br/><hr/><p/>x", 0, 0},
     };
     for (const auto& C : Cases) {
@@ -148,6 +152,85 @@ TEST(PastedHtml, NestingIsMeasuredAsABrowserWouldTakeIt)
     EXPECT_FALSE(PastedHtmlWithinBounds(QString(MaxPastedHtmlChars + 1, QLatin1Char('x'))));
     // However deep, the look ends at the cap.
     EXPECT_LE(MeasureHtmlNesting(QStringLiteral("<div>").repeated(1000000), 10).Elements, 11);
+}
+
+// Tags are read as Qt's importer reads them: a blank or a line break after
+// "<" still opens a tag, and so does "<?x>" or a "<" before a digit; each
+// nests as an element there.
+TEST(PastedHtml, TagsAreReadAsQtsImporterReadsThem)
+{
+    const struct
+    {
+        const char* Html;
+        int Elements, Tables;
+    } Cases[] = {
+        {"< table><tr><td>< table>x", 4, 2},
+        {"<\ndiv>a<\tdiv>b", 2, 0},
+        {"<?a><?a><?a>x", 3, 0},
+        {"3 <4 und 5 > 2", 1, 0},
+        {"<!-- <div> --><!doctype html><div>x", 1, 0},
+        {"</ div><div>a", 1, 0},
+    };
+    for (const auto& C : Cases) {
+        const THtmlNesting N = MeasureHtmlNesting(QString::fromUtf8(C.Html), 100);
+        EXPECT_EQ(N.Elements, C.Elements) << C.Html;
+        EXPECT_EQ(N.Tables, C.Tables) << C.Html;
+    }
+    EXPECT_FALSE(PastedHtmlWithinBounds(QStringLiteral("< table><tr><td>").repeated(MaxPastedTableDepth + 1)));
+    EXPECT_FALSE(PastedHtmlWithinBounds(QStringLiteral("<?a>").repeated(MaxPastedHtmlDepth + 1)));
+    EXPECT_FALSE(PastedHtmlFragment(QStringLiteral("< div>").repeated(4000)));
+}
+
+// Besides size and nesting the bound counts what Qt's importer and the edit
+// take at a cost that grows faster than the text: elements (paragraphs,
+// line breaks, format runs), list items and table cells. At each bound the
+// HTML is taken, one more is pasted as plain text.
+TEST(PastedHtml, ListItemsParagraphsAndFormatRunsAreCounted)
+{
+    const auto Repeat = [](const char* Unit, qsizetype Count, const char* Before = "", const char* After = "") {
+        return QString::fromUtf8(Before) + QString::fromUtf8(Unit).repeated(Count) + QString::fromUtf8(After);
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<QString(qsizetype)> Html;
+        qsizetype Most;
+    } Cases[] = {
+        {"list items", [&](qsizetype N) { return Repeat("<li>Titel</li>", N, "<ul>", "</ul>"); },
+         MaxPastedHtmlListItems},
+        {"list items without end tags", [&](qsizetype N) { return Repeat("<li>Titel", N, "<ol>"); },
+         MaxPastedHtmlListItems},
+        {"table cells", [&](qsizetype N) { return Repeat("<td>a</td>", N, "<table><tr>"); }, MaxPastedHtmlCells},
+        {"paragraphs", [&](qsizetype N) { return Repeat("<p>Zeile", N); }, MaxPastedHtmlTags},
+        {"line breaks", [&](qsizetype N) { return Repeat("Zeile<br>", N); }, MaxPastedHtmlTags},
+        {"format runs", [&](qsizetype N) { return Repeat("<b>x</b>", N); }, MaxPastedHtmlTags},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_TRUE(PastedHtmlWithinBounds(C.Html(C.Most)));
+        EXPECT_FALSE(PastedHtmlWithinBounds(C.Html(C.Most + 1)));
+    }
+    // 10,000 items of 160 KB: well within the size, beyond the count
+    EXPECT_FALSE(PastedHtmlFragment(Repeat("<li>Titel Nr. 1</li>", 10000, "<ul>", "</ul>")));
+}
+
+// Notes made of lists: the items shown are bounded as the text is, and
+// a line says that more follows.
+TEST(UpdateNotes, ListItemsBeyondWhatIsShownAreLeftOut)
+{
+    const QString Flat = NotesToHtml(QStringLiteral("<ul>") + QStringLiteral("<li>Fehler behoben</li>").repeated(6500)
+                                     + QStringLiteral("</ul>"));
+    EXPECT_EQ(Flat.count(QStringLiteral("<li>")), MaxNotesListItems);
+    EXPECT_TRUE(Flat.endsWith(QStringLiteral("Weitere Änderungen werden hier nicht angezeigt.</i></p>")));
+    QString Nested;
+    while (Nested.size() < MaxNotesChars)
+        Nested += QStringLiteral("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li></ul>");
+    const QString Shown = NotesToHtml(Nested);
+    EXPECT_LE(Shown.count(QStringLiteral("<li>")), MaxNotesListItems);
+    EXPECT_LE(Shown.count(QLatin1Char('<')) / 2, MaxNotesElements + MaxNotesDepth + 4);
+    // a few items are shown whole
+    const QString Few = NotesToHtml(QStringLiteral("<ul><li>eins</li><li>zwei</li></ul>"));
+    EXPECT_EQ(Few, QStringLiteral("<ul><li>eins</li><li>zwei</li></ul>"));
 }
 
 TEST(PastedHtml, TheImportKeepsTheTextAndLoadsNothing)
