@@ -7,6 +7,7 @@
 // survives the field's record; screenshots of the pages and the font dialog.
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "common/RtfLaidLines.h"
 #include "common/StreamTestSupport.h"
 #include "controls/NumInputs.h"
 #include "controls/Panels.h"
@@ -597,14 +598,7 @@ QStringList PageLinesOf(const QString& Rtf, float Width)
     G.SetPageScale(0.1f);
     std::vector<TRtfLaidLine> Lines;
     DrawRtfText(G, Rtf, TGPRectF(0, 0, Width, 1e7f), 0, 0, &Lines);
-    QStringList Texts;
-    for (const TRtfLaidLine& L : Lines) {
-        QString T;
-        for (const TRtfLaidPiece& P : L.Pieces)
-            T += P.Text;
-        Texts << T.trimmed();
-    }
-    return Texts;
+    return RtfLineTexts(Lines);
 }
 
 // The editor's lines, paragraph by paragraph.
@@ -707,6 +701,8 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
         {
             TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
             ExpectEditorAsPage(Rtf, Width, "opened");
+            if (Width == Widths[2])
+                SaveScreenshot(Dialog.get(), QStringLiteral("mengentext-zeilen"));
             TypeAndTakeBack();
             EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
         }

@@ -2,6 +2,7 @@
 // font file for every family (installed, twinned or missing), the same bold
 // decision (a bold face, or bold simulated on the regular one) and so the
 // same line breaks.
+#include "common/RtfLaidLines.h"
 #include "controls/TRichEditLayout.h"
 #include "foundation/textpaths/ProgramFonts.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -56,17 +57,7 @@ struct TFacesPage
         g.SetPageScale(0.1f);
         DrawRtfText(g, Rtf, TGPRectF(20, 20, Width, Height), 0, 0, &Lines);
     }
-    QStringList LineTexts() const
-    {
-        QStringList r;
-        for (const TRtfLaidLine& l : Lines) {
-            QString t;
-            for (const TRtfLaidPiece& p : l.Pieces)
-                t += p.Text;
-            r << t.trimmed();
-        }
-        return r;
-    }
+    QStringList LineTexts() const { return RtfLineTexts(Lines); }
 };
 
 // The edit's document as the rich edit holds it: read from the RTF, shown
@@ -350,14 +341,7 @@ TEST(RichFaces, ThePageBreaksEveryLineAlikeAtEveryResolutionAndZoomAndInAPdf)
         g.SetPageScale(0.1f * Zoom);
         std::vector<TRtfLaidLine> lines;
         DrawRtfText(g, rtf, TGPRectF(10, 10, Width, 1e6f), 0, 0, &lines);
-        QStringList r;
-        for (const TRtfLaidLine& l : lines) {
-            QString t;
-            for (const TRtfLaidPiece& p : l.Pieces)
-                t += p.Text;
-            r << t;
-        }
-        return r;
+        return RtfLineTexts(lines);
     };
     auto onBitmap = [&](int Dpi, float Width, float Zoom) {
         QImage image(200, 200, QImage::Format_ARGB32);

@@ -367,6 +367,38 @@ TEST(RtfLayout, LongTextIsLaidOutToTheRectanglesBottomAndKeptForTheNextPaint)
     EXPECT_EQ(DarkPixels(s.Image, s.Image.rect()), 0);
 }
 
+// A word too long for a line is cut where a line ends, never inside a
+// character shown as one: a letter with its combining accent (as pasted
+// from many PDFs), a character beyond the basic plane (a pair of
+// surrogates), an emoji with a skin tone.
+TEST(RtfLayout, AWordCutAtTheLinesEndKeepsEachCharacterWhole)
+{
+    RegisterProgramFonts();
+    const QString clusters[] = {QStringLiteral("e\u0301"), QString::fromUtf8("\xF0\x9D\x94\x84"),
+                                QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD")};
+    for (const QString& cluster : clusters) {
+        QString rtf = QStringLiteral("\\pard\\f0\\fs24 ");
+        for (int i = 0; i < 60; ++i)
+            for (const QChar c : cluster)
+                rtf += QStringLiteral("\\u%1?").arg(int(qint16(c.unicode())));
+        rtf += QStringLiteral("\\par");
+        for (int width = 150; width <= 260; width += 7) {
+            const std::vector<TRtfLaidLine> lines = Lay(rtf, float(width), 5000);
+            ASSERT_GT(lines.size(), 1u);
+            QString all;
+            for (const TRtfLaidLine& l : lines) {
+                QString text;
+                for (const TRtfLaidPiece& p : l.Pieces)
+                    text += p.Text;
+                EXPECT_EQ(text.size() % cluster.size(), 0)
+                    << "a line of " << text.size() << " code units, " << width << " px wide";
+                all += text;
+            }
+            EXPECT_EQ(all, cluster.repeated(60));
+        }
+    }
+}
+
 // Text of one format is one run however many lines it fills: a highlighted
 // and underlined sentence is highlighted and underlined on every line, and
 // its words are justified one by one.
