@@ -496,14 +496,24 @@ void TDataSourcePanel::OpenFile()
     QString fileName;
     if (!TDlgKassOpen::Execute(DataFolder, fileName, this))
         return;
-    // A file that cannot be read is reported; the medium shown before stays.
+    // A file that cannot be read is reported with its name and the reason,
+    // as a fault of that file; the medium shown before stays.
     const QString Before = DatKassNr;
     if (SelectDataFile(fileName))
         return;
     const QString Error = ReadError;
     if (!Before.isEmpty())
         SelectDataFile(Before);
-    throw EReadError(Error);
+    QString Folder = MediumFolder;
+    if (!Folder.isEmpty() && !Folder.endsWith(QLatin1Char('/')))
+        Folder += QLatin1Char('/');
+    TExtDialog Message(this);
+    Message.Title = QStringLiteral("Fehler in Mediendatei!");
+    Message.DialogType = mtError;
+    Message.Info = {QStringLiteral("Die Mediendatei"), QStringLiteral("\"%s\""),
+                    QStringLiteral("kann nicht gelesen werden:"), QStringLiteral("%s")};
+    Message.ShowAccelChar = false;
+    Message.ExecuteFmtArgs(Folder + fileName, Error);
 }
 
 void TDataSourcePanel::NewFile()

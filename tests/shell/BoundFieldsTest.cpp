@@ -42,6 +42,23 @@ void SetMedium(int N)
     CurrentMedium.AufnInfos[0].Darsteller = QStringLiteral("Papageno Darsteller %1").arg(N);
 }
 
+// Clicks Entry in the list of the medium open dialog W, as the user chooses
+// a medium; the dialog, or none when W is not that dialog.
+TDlgKassOpen* ChooseMedium(QDialog* W, const QString& Entry)
+{
+    auto* D = qobject_cast<TDlgKassOpen*>(W);
+    if (!D) {
+        ADD_FAILURE() << "not the medium open dialog: " << W->windowTitle().toStdString();
+        return nullptr;
+    }
+    const auto Found = D->LVKassetten->findItems(Entry, Qt::MatchExactly);
+    EXPECT_EQ(Found.size(), 1) << Entry.toStdString();
+    if (!Found.isEmpty())
+        QTest::mouseClick(D->LVKassetten->viewport(), Qt::LeftButton, {},
+                          D->LVKassetten->visualItemRect(Found.first()).center());
+    return D;
+}
+
 // Every medium value and two recording values, each in a text field.
 struct TBinding { int Code; quint8 Source; };
 const TBinding kBindings[] = {
@@ -217,13 +234,8 @@ TEST_F(BoundFields, ADocumentOpensWithItsMediumFileAgain)
     EXPECT_EQ(Sources->TxtKassette->text(), QStringLiteral("B-1"));
     // The user opens medium 2 and saves the document.
     WhenShown([](QDialog* W) {
-        auto* D = qobject_cast<TDlgKassOpen*>(W);
-        ASSERT_NE(D, nullptr);
-        const auto Found = D->LVKassetten->findItems(QStringLiteral("B2"), Qt::MatchExactly);
-        ASSERT_EQ(Found.size(), 1);
-        QTest::mouseClick(D->LVKassetten->viewport(), Qt::LeftButton, {},
-                          D->LVKassetten->visualItemRect(Found.first()).center());
-        QTest::mouseClick(D->BtnOK, Qt::LeftButton);
+        if (TDlgKassOpen* D = ChooseMedium(W, QStringLiteral("B2")))
+            QTest::mouseClick(D->BtnOK, Qt::LeftButton);
     });
     QTest::mouseClick(Sources->BtnDQOeffnen, Qt::LeftButton);
     RunUntil([] { return DatKassNr == QStringLiteral("K_B2.pvd"); });
@@ -252,6 +264,61 @@ TEST_F(BoundFields, ADocumentOpensWithItsMediumFileAgain)
         if (F->DatenCode() == 0xF104) {
             EXPECT_TRUE(F->GetText(0).contains(QStringLiteral("Teil 2")));
         }
+}
+
+// A medium file that is cut short, empty or not a medium file at all is
+// told as a fault of that file, with its name and the reason, not as a
+// fault of the program; the medium shown before stays.
+TEST_F(BoundFields, ADamagedMediumFileIsToldWithItsName)
+{
+    ASSERT_TRUE(Main->WasShown());
+    TDataSourcePanel* Sources = Main->DataSources();
+    const QString File = Dir.filePath(QStringLiteral("Daten-Root/Daten/K_B2.pvd"));
+    const QByteArray Whole = [&] {
+        QFile F(File);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }();
+    ASSERT_GT(Whole.size(), 40);
+    QByteArray Binary(4096, Qt::Uninitialized);
+    for (int I = 0; I < Binary.size(); ++I)
+        Binary[I] = char((I * 7919 + 13) % 251);
+    const struct
+    {
+        const char* What;
+        QByteArray Bytes;
+    } Cases[] = {{"cut short", Whole.left(Whole.size() / 2)}, {"empty", QByteArray()}, {"binary", Binary}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        {
+            QFile F(File);
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            F.write(C.Bytes);
+        }
+        QString Title, Text;
+        bool Told = false;
+        WhenShown([&](QDialog* W) {
+            TDlgKassOpen* D = ChooseMedium(W, QStringLiteral("B2"));
+            if (!D)
+                return;
+            WhenShown(
+                [&](QDialog* M) {
+                    Title = M->windowTitle();
+                    Text = MessageText(M);
+                    M->done(QDialog::Rejected);
+                    Told = true;
+                },
+                5000, D);
+            QTest::mouseClick(D->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(Sources->BtnDQOeffnen, Qt::LeftButton);
+        RunUntil([&] { return Told; });
+        EXPECT_EQ(Title, QStringLiteral("Fehler in Mediendatei!"));
+        EXPECT_TRUE(Text.contains(QLatin1Char('"') + File + QLatin1Char('"'))) << Text.toStdString();
+        EXPECT_TRUE(Text.contains(EReadError().Message())) << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("beenden"))) << Text.toStdString();
+        EXPECT_EQ(DatKassNr, QStringLiteral("K_B1.pvd"));
+        EXPECT_EQ(Sources->TxtKassette->text(), QStringLiteral("B-1"));
+    }
 }
 
 // A new medium typed in the data-entry dialog is written to the data root's

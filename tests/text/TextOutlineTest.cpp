@@ -15,6 +15,7 @@
 #include "common/TestSupport.h"
 
 #include <QImage>
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -345,29 +346,46 @@ TEST_F(TextOutline, LettersInTheFontColourAndPerGlyphColours)
     EXPECT_EQ(At(boxes[1].GetCenter().X, boxes[1].GetCenter().Y), 0xFF008000u) << "no colours: the font colour";
 }
 
+// Damaged settings (not-a-number and huge angles, depths and widths, kinds
+// out of range) draw no ink outside the field, and the text still shows
+// where the setting has a sound stand-in; an arc without a start has no
+// place for its letters and draws nothing.
 TEST_F(TextOutline, DamagedSettingsDrawWithoutHarm)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float huge = 1e30f;
-    struct Case { quint8 mode; std::function<void(TTextInfo&, TSchriftInfo&)> damage; };
+    struct Case { quint8 mode; std::function<void(TTextInfo&, TSchriftInfo&)> damage; bool shows; };
     const Case cases[] = {
-        {tlmRotated, [&](TTextInfo& t, TSchriftInfo&) { t.Rotation = nan; }},
-        {tlmArc, [&](TTextInfo& t, TSchriftInfo&) { t.ArcMode = 0; t.ArcStart = nan; }},
-        {tlmArc, [&](TTextInfo& t, TSchriftInfo&) { t.ArcMode = 0; t.ArcStart = huge; t.ArcEnd = -huge; }},
-        {tlmNormal, [&](TTextInfo& t, TSchriftInfo& s) { t.RepeatText = true; s.EffectKind = 4; s.ExtrusionDepth = huge; }},
-        {tlmNormal, [&](TTextInfo&, TSchriftInfo& s) { s.EffectKind = 5; s.GlowWidth = nan; s.OutlineKind = 3; s.GlowLineHaloWidth = huge; }},
-        {tlmPath, [&](TTextInfo& t, TSchriftInfo& s) { t.PathKind = 200; s.BackgroundKind = 3; s.BackgroundForm = 9; }},
-        {tlmStacked, [&](TTextInfo& t, TSchriftInfo& s) { t.Alignment = 77; s.FillKind = 4; s.FillRotation = 3; s.OutlineKind = 1; s.OutlineWidth = -5; }},
+        {tlmRotated, [&](TTextInfo& t, TSchriftInfo&) { t.Rotation = nan; }, true},
+        {tlmArc, [&](TTextInfo& t, TSchriftInfo&) { t.ArcMode = 0; t.ArcStart = nan; }, false},
+        {tlmArc, [&](TTextInfo& t, TSchriftInfo&) { t.ArcMode = 0; t.ArcStart = huge; t.ArcEnd = -huge; }, true},
+        {tlmNormal, [&](TTextInfo& t, TSchriftInfo& s) { t.RepeatText = true; s.EffectKind = 4; s.ExtrusionDepth = huge; }, true},
+        {tlmNormal, [&](TTextInfo&, TSchriftInfo& s) { s.EffectKind = 5; s.GlowWidth = nan; s.OutlineKind = 3; s.GlowLineHaloWidth = huge; }, true},
+        {tlmPath, [&](TTextInfo& t, TSchriftInfo& s) { t.PathKind = 200; s.BackgroundKind = 3; s.BackgroundForm = 9; }, true},
+        {tlmStacked, [&](TTextInfo& t, TSchriftInfo& s) { t.Alignment = 77; s.FillKind = 4; s.FillRotation = 3; s.OutlineKind = 1; s.OutlineWidth = -5; }, true},
     };
-    for (const Case& c : cases) {
+    // The field on the picture.
+    const QRect field(int(FieldRect.X) + ImageW / 2, int(FieldRect.Y) + ImageH / 2, int(FieldRect.Width),
+                      int(FieldRect.Height));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
         Layout = TTextInfo();
         Schrift.Assign(TSchriftInfo());
         Layout.LayoutMode = c.mode;
         c.damage(Layout, Schrift);
         Image.fill(Qt::white);
         Draw(QStringLiteral("Ab c\r\nde"));
+        // Where ink lies: the bounds of the pixels that are not white.
+        QRect ink;
+        for (int y = 0; y < ImageH; ++y)
+            for (int x = 0; x < ImageW; ++x)
+                if (PixelAt(Image, x, y) != 0xFFFFFFFFu)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_EQ(!ink.isEmpty(), c.shows);
+        EXPECT_TRUE(ink.isEmpty() || field.contains(ink))
+            << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << " x " << ink.height();
     }
-    SUCCEED();
 }
 
 TEST_F(TextOutline, OlderSchemeLaysOutWithTheStringFormat)
