@@ -13,6 +13,7 @@
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/startup/ProductConstants.h"
+#include "pictures/OffThread.h"
 #include "platform/folders/ShellFolders.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <sys/stat.h>
 
@@ -1146,6 +1148,22 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
     C.SetCompressedFile(Path);
     std::optional<TRestoreStage> Stage;
     try {
+        // The archive's directory is read on a worker while the progress
+        // window serves its events: the entries of a large archive lie
+        // across all of it. Closing the window meanwhile stops the restore.
+        if (const std::exception_ptr Failure = RunOffInterfaceThread<std::exception_ptr>([&C] {
+                try {
+                    C.FileCount();
+                    return std::exception_ptr();
+                } catch (...) {
+                    return std::current_exception();
+                }
+            }))
+            std::rethrow_exception(Failure);
+        if (C.Abort) {
+            FError = true;
+            return;
+        }
         const int Count = C.FileCount();
         int Settings = 0;
         if (Count > 0) {

@@ -20,6 +20,7 @@
 #include "foundation/messages/ButtonKinds.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TLongOperation.h"
+#include "pictures/OffThread.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/PaperOfSize.h"
@@ -329,6 +330,8 @@ void PrintLayout(TFrmMain& Main, bool KeepPrinter)
         TFrmStatus* Status;
         ~TRestore()
         {
+            Printer.Stop.reset();
+            Printer.HandOff = nullptr;
             QApplication::restoreOverrideCursor();
             if (Status)
                 Status->HideStatus(true);
@@ -356,6 +359,27 @@ void PrintLayout(TFrmMain& Main, bool KeepPrinter)
     Printer.Title = BlattKindName(Kind);
     if (Status)
         Status->ShowStatus(QString(), false);
+    // "Abbrechen", Escape and closing the status window stop the print: the
+    // job is dropped at the next sheet, or cancelled on its way to the
+    // printer system. The finished job goes there from a worker while the
+    // interface serves its events.
+    Printer.Stop = std::make_shared<std::atomic<bool>>(false);
+    if (Status)
+        Status->ShowCancel([Stop = Printer.Stop] { *Stop = true; });
+    Printer.HandOff = [](const std::function<void()>& Work) {
+        RunOffInterfaceThread<bool>([&Work] {
+            Work();
+            return true;
+        });
+    };
+    const auto PrintSheets = [](TPrintLoop& Loop, bool EachSheet) {
+        try {
+            Loop.PrintSheets(EachSheet);
+            return true;
+        } catch (const EPrintStopped&) {
+            return false;
+        }
+    };
 
     TPrintLoop Loop(Printer, *Info, Main.Document(), *Lines);
     Loop.Status = [Status](const QString& Text) {
@@ -403,11 +427,13 @@ void PrintLayout(TFrmMain& Main, bool KeepPrinter)
             }
         } ShowAgain{Sources};
         Loop.ItemExists = [Sources](int Index) { return Sources->LoadSeriesMedium(Index); };
-        Loop.PrintSheets(EachSheet);
+        if (!PrintSheets(Loop, EachSheet))
+            return;
     } else {
         const int Count = S.PrintItemCount;
         Loop.ItemExists = [Count](int Index) { return Index < Count; };
-        Loop.PrintSheets(EachSheet);
+        if (!PrintSheets(Loop, EachSheet))
+            return;
     }
     // The document keeps the printer its sheets were printed on.
     if (KeepPrinter && Kind != skDisc) {

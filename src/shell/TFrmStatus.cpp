@@ -7,6 +7,7 @@
 #include "foundation/runtime/TLongOperation.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -69,11 +70,7 @@ TFrmStatus::TFrmStatus(QWidget* Parent)
     BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
     BtnAbbrechen->hide();
     Inner->addWidget(BtnAbbrechen, 0, Qt::AlignRight);
-    connect(BtnAbbrechen, &QPushButton::clicked, this, [this] {
-        // The callback may end the wait that shows this window.
-        if (const std::function<void()> Cancel = FOnCancel)
-            Cancel();
-    });
+    connect(BtnAbbrechen, &QPushButton::clicked, this, [this] { RequestCancel(); });
 
     if (!FrmStatus)
         FrmStatus = this;
@@ -103,9 +100,34 @@ void TFrmStatus::StopAnimation()
     setWindowOpacity(1.0);
 }
 
+void TFrmStatus::RequestCancel()
+{
+    if (!FShown)
+        return;
+    FCancelRequested = true;
+    // The callback may end the wait that shows this window.
+    if (const std::function<void()> Cancel = FOnCancel)
+        Cancel();
+}
+
+void TFrmStatus::closeEvent(QCloseEvent* Event)
+{
+    // A hidden window closes as any other.
+    if (!FShown) {
+        QWidget::closeEvent(Event);
+        return;
+    }
+    // The window stays until its operation has ended: hidden meanwhile, it
+    // would leave the other windows waiting without a way out.
+    Event->ignore();
+    RequestCancel();
+}
+
 void TFrmStatus::ShowWindow()
 {
     const bool WasShown = FShown;
+    if (!WasShown)
+        FCancelRequested = false;
     FShown = true;
     if (WasShown && isVisible() && !FAnimation)
         return;
@@ -185,10 +207,19 @@ void TFrmStatus::ShowTransfer(const QString& Text, std::function<void()> OnCance
     BtnAbbrechen->setFocus();
 }
 
+void TFrmStatus::ShowCancel(std::function<void()> OnCancel)
+{
+    FOnCancel = std::move(OnCancel);
+    if (!BtnAbbrechen->isHidden())
+        return;
+    setFixedSize(StatusWidth, StatusTransferHeight);
+    BtnAbbrechen->show();
+}
+
 void TFrmStatus::keyPressEvent(QKeyEvent* Event)
 {
-    if (Event->key() == Qt::Key_Escape && BtnAbbrechen->isVisible()) {
-        BtnAbbrechen->click();
+    if (Event->key() == Qt::Key_Escape && FShown) {
+        RequestCancel();
         return;
     }
     QWidget::keyPressEvent(Event);
@@ -255,6 +286,10 @@ void TFrmStatus::HideStatus(bool NoAnimation)
         BtnAbbrechen->hide();
         setFixedSize(StatusWidth, StatusHeight);
         return;
+    }
+    if (!BtnAbbrechen->isHidden()) {
+        BtnAbbrechen->hide();
+        setFixedSize(StatusWidth, StatusHeight);
     }
     if (!isVisible())
         return;

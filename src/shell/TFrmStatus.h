@@ -6,7 +6,10 @@
 // show operations do that once themselves. Callers hide it in a finally
 // block (or a scope guard), so that it also goes when the work fails.
 // While the window shows, a long operation runs (TLongOperation): the user's
-// input reaches only this window and the windows opened meanwhile.
+// input reaches only this window and the windows opened meanwhile. The
+// window belongs to its operation: closing it (the window manager's close,
+// Alt+F4) asks the operation to end, as Escape and "Abbrechen" do, and the
+// window stays until the operation has ended and hides it.
 #pragma once
 
 #include "foundation/services/StatusHideGuard.h"
@@ -48,6 +51,13 @@ public:
     // calls OnCancel. The window is application-modal until HideStatus, so
     // that the rest of the program waits while the event loop runs.
     void ShowTransfer(const QString& Text, std::function<void()> OnCancel) override;
+    // Shows "Abbrechen" in the window that shows now (not modal: the running
+    // operation's guard keeps the other windows waiting), which calls
+    // OnCancel, as Escape and closing the window do; HideStatus takes it away.
+    void ShowCancel(std::function<void()> OnCancel);
+    // Whether the user asked to end the operation shown (its window's close,
+    // Escape or "Abbrechen") since the window last showed.
+    bool CancelRequested() const { return FCancelRequested; }
     // Hides the window; NoAnimation switches the closing animation off first.
     // A transfer's window hides at once and is no longer modal.
     void HideStatus(bool NoAnimation = false) override;
@@ -62,8 +72,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
+    // The user's request to end the operation shown.
+    void RequestCancel();
     void RefreshBar();
     void ShowWindow();
     void BeginOperation();
@@ -81,6 +94,7 @@ private:
     int FShownPercent = 0;
     bool FAnimate = false;
     bool FShown = false;
+    bool FCancelRequested = false;
 };
 
 // The program's status window (the same object as FrmStatus); null before

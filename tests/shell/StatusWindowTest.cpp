@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <climits>
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,4 +137,71 @@ TEST_F(TStatusFixture, ATransferShowsAbbrechenAndIsModalWhileItRuns)
     EXPECT_FALSE(Status.isModal());
     QTest::keyClick(&Status, Qt::Key_Escape);
     EXPECT_EQ(Cancelled, 2);
+}
+
+// Closing the window (the window manager's close, Alt+F4) while an
+// operation shows it asks the operation to end, as Escape and "Abbrechen"
+// do, in every mode; the window stays until the operation hides it, so that
+// the program never waits behind a window that is gone. A hidden window
+// closes as any other.
+TEST_F(TStatusFixture, ClosingTheWindowOfARunningOperationCancelsItInEveryMode)
+{
+    enum TWay { Close, Escape, Button };
+    const struct
+    {
+        const char* Mode;
+        std::function<void(TFrmStatus&, std::function<void()>)> Show;
+    } Modes[] = {
+        {"marquee", [](TFrmStatus& S, std::function<void()> Cancel) {
+             S.ShowStatus(QStringLiteral("\"Gross\" wird geladen ..."), true);
+             S.ShowCancel(std::move(Cancel));
+         }},
+        {"progress", [](TFrmStatus& S, std::function<void()> Cancel) {
+             S.ShowProgress(QStringLiteral("\"Gross\" wird gespeichert ..."), 50);
+             S.ShowCancel(std::move(Cancel));
+         }},
+        {"sheets", [](TFrmStatus& S, std::function<void()> Cancel) {
+             S.ShowStatus(QString(), false);
+             S.ShowCancel(std::move(Cancel));
+             S.ShowStatus(QStringLiteral("Druck von Blatt 2 ..."), false);
+         }},
+        {"transfer", [](TFrmStatus& S, std::function<void()> Cancel) {
+             S.ShowTransfer(QStringLiteral("Download des Bildes ..."), std::move(Cancel));
+         }},
+    };
+    for (const auto& M : Modes) {
+        for (const TWay Way : {Close, Escape, Button}) {
+            SCOPED_TRACE(std::string(M.Mode) + " " + std::to_string(int(Way)));
+            int Cancelled = 0;
+            M.Show(Status, [&] { ++Cancelled; });
+            ASSERT_TRUE(Status.isVisible());
+            EXPECT_FALSE(Status.CancelRequested());
+            EXPECT_TRUE(Status.CancelButton()->isVisible());
+            if (Way == Close)
+                EXPECT_FALSE(Status.close());
+            else if (Way == Escape)
+                QTest::keyClick(&Status, Qt::Key_Escape);
+            else
+                QTest::mouseClick(Status.CancelButton(), Qt::LeftButton);
+            EXPECT_EQ(Cancelled, 1);
+            EXPECT_TRUE(Status.CancelRequested());
+            EXPECT_TRUE(Status.isVisible());
+            EXPECT_TRUE(Status.Shown());
+            Status.HideStatus(true);
+            EXPECT_FALSE(Status.isVisible());
+            EXPECT_FALSE(Status.CancelButton()->isVisible());
+        }
+    }
+    // Without a cancel of its own the window still stays and keeps the
+    // request for the operation to see.
+    Status.ShowStatus(QStringLiteral("Bitte warten ..."), true);
+    EXPECT_FALSE(Status.close());
+    EXPECT_TRUE(Status.isVisible());
+    EXPECT_TRUE(Status.CancelRequested());
+    Status.HideStatus(true);
+    // Shown again, the request is gone; hidden, the window closes.
+    Status.ShowStatus(QStringLiteral("Bitte warten ..."), true);
+    EXPECT_FALSE(Status.CancelRequested());
+    Status.HideStatus(true);
+    EXPECT_TRUE(Status.close());
 }

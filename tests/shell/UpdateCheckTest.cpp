@@ -429,6 +429,35 @@ TEST_F(TUpdateFixture, AbbrechenEndsTheDownloadAndLeavesNoFile)
     EXPECT_TRUE(QDir(Downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// Closing the status window of the search (the window manager's close,
+// Alt+F4) while the server trickles its answer ends the search as
+// "Abbrechen" does: no further byte is read, no message and no update
+// dialog show, and the window has gone with the search.
+TEST_F(TUpdateFixture, ClosingTheWindowOfTheSearchEndsItAsAbbrechenDoes)
+{
+    // "2.03" would offer an update; one byte every 300 ms.
+    Http->Answers.insert(QStringLiteral("/MVL/MVL.txt"), {200, {}, "2.03\r\n", true, 300});
+    qint64 SentAtClose = -1;
+    bool StayedWhileClosed = false;
+    QTimer Watch;
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+        if (SentAtClose >= 0 || !Status.Shown() || Http->Trickled < 2)
+            return;
+        SentAtClose = Http->Trickled;
+        StayedWhileClosed = !Status.close() && Status.isVisible();
+    });
+    Watch.start(5);
+    TMessageWatch Shown;
+    Main->Action(QStringLiteral("MIUpdSearch"))->trigger();
+    Watch.stop();
+    EXPECT_GE(SentAtClose, 2);
+    EXPECT_EQ(Http->Trickled, SentAtClose);
+    EXPECT_TRUE(StayedWhileClosed);
+    EXPECT_TRUE(Shown.Titles.isEmpty()) << Shown.Titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(Status.isVisible());
+    EXPECT_FALSE(Status.isModal());
+}
+
 // The user's download folder is the one default of the download folder,
 // both for the update check and for the settings file.
 TEST_F(TUpdateFixture, TheDownloadFolderDefaultsToTheUsersDownloadFolder)

@@ -11,6 +11,7 @@
 #include "PrintDialogSupport.h"
 #include "common/GalleryServer.h"
 #include "common/PrintingRequired.h"
+#include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
@@ -36,8 +37,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <numeric>
 #include <random>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -76,6 +80,47 @@ void SendUserInput(const QStringList& Arguments)
 QStringList MouseTo(const QPoint& Global)
 {
     return {QStringLiteral("mousemove"), QString::number(Global.x()), QString::number(Global.y())};
+}
+
+// Whether Window shows and holds the focus the window manager gave it.
+bool Focused(const QWidget* Window)
+{
+    return Window->isVisible() && Window->windowHandle() && Window->windowHandle()->isExposed() &&
+           QGuiApplication::focusWindow() == Window->windowHandle();
+}
+
+// Alt+F4 as the user presses it in Window: the window manager makes Window
+// its active window first (as a click into it would), then closes it.
+void AltF4In(const QWidget* Window)
+{
+    SendUserInput({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(Window->winId()),
+                   QStringLiteral("key"), QStringLiteral("alt+F4")});
+}
+
+// The window manager's close of Window, as its close button or a task bar
+// asks it: the request goes to the window manager, which asks the window.
+void CloseThroughWindowManager(const QWidget* Window)
+{
+    auto* X11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(X11);
+    xcb_connection_t* Connection = X11->connection();
+    static constexpr char Name[] = "_NET_CLOSE_WINDOW";
+    xcb_intern_atom_reply_t* Atom =
+        xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, sizeof Name - 1, Name), nullptr);
+    ASSERT_TRUE(Atom);
+    xcb_client_message_event_t Event{};
+    Event.response_type = XCB_CLIENT_MESSAGE;
+    Event.format = 32;
+    Event.window = xcb_window_t(Window->winId());
+    Event.type = Atom->atom;
+    free(Atom);
+    Event.data.data32[0] = XCB_CURRENT_TIME;
+    // From a pager or task bar: the window manager does as asked.
+    Event.data.data32[1] = 2;
+    const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+    xcb_send_event(Connection, 0, Root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&Event));
+    xcb_flush(Connection);
 }
 
 struct XServerLongOperation : TMainWindowFixture
@@ -317,7 +362,8 @@ TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilASeriesPrintOfM
 // A backup of a large data file: while it runs, the user clicks "Sicherung
 // starten" of the backup dialog again, the close button of the main window
 // and presses Ctrl+N. The backup runs once to its end and says so once; the
-// document and the window stay.
+// close is asked again once the backup's dialog has gone (the user cancels
+// the question to save), and the document and the window stay.
 TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -339,6 +385,7 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
     const QString Target = Dir.path() + QStringLiteral("/Sicherungen/Sicherung.MVL");
     QDir().mkpath(QFileInfo(Target).absolutePath());
     TLayoutDocument* Document = &Main->Document();
+    Main->SetDocumentModified(true);
     Main->show();
     Main->raise();
     Main->activateWindow();
@@ -350,7 +397,7 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
     ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
     const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
 
-    QStringList Messages;
+    QStringList Messages, Asked;
     int Step = 0, StepsWhileRunning = 0;
     QTimer Driver;
     WhenShown([&](QDialog* W) {
@@ -377,6 +424,13 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
         QObject::connect(&Driver, &QTimer::timeout, [&, D = QPointer<QDialog>(D), Copy = QPointer<QWidget>(Copy), Steps] {
             if (auto* Shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 Shown && Shown != D && Shown->isVisible()) {
+                // The close of the main window, asked again once the
+                // backup's dialog has gone, is cancelled.
+                if (Shown->windowTitle() == QStringLiteral("Änderungen speichern?")) {
+                    Asked << Shown->windowTitle();
+                    Shown->reject();
+                    return;
+                }
                 Messages << Shown->windowTitle() + QStringLiteral(": ") + MessageText(Shown);
                 Shown->accept();
                 return;
@@ -393,9 +447,10 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
     Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
     QElapsedTimer Clock;
     Clock.start();
-    while (Clock.elapsed() < 1000)
+    while (Asked.isEmpty() && Clock.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Driver.stop();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Änderungen speichern?")});
 
     EXPECT_EQ(StepsWhileRunning, 3) << "the backup ended before all steps were taken";
     ASSERT_EQ(Messages.size(), 1) << Messages.join(u'\n').toStdString();
@@ -407,8 +462,9 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringABackupWaitUntilItHasEnded)
 
 // A restore of a large backup: while it runs, the user clicks "Einlesen der
 // gesicherten Daten" again, the close button of the main window and presses
-// Ctrl+N. The restore runs once and says so once; the restored file is whole,
-// the document and the window stay.
+// Ctrl+N. The restore runs once and says so once; the restored file is whole;
+// the close is asked again once the restore's dialog has gone (the user
+// cancels the question to save), and the document and the window stay.
 TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -452,6 +508,7 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
     }
 
     TLayoutDocument* Document = &Main->Document();
+    Main->SetDocumentModified(true);
     Main->show();
     Main->raise();
     Main->activateWindow();
@@ -463,7 +520,7 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
     ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
     const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
 
-    QStringList Messages;
+    QStringList Messages, Asked;
     int Step = 0, StepsWhileRunning = 0;
     QTimer Driver;
     WhenShown([&](QDialog* W) {
@@ -486,6 +543,13 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
         QObject::connect(&Driver, &QTimer::timeout, [&, D = QPointer<QDialog>(D), Copy = QPointer<QWidget>(Copy), Steps] {
             if (auto* Shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 Shown && Shown != D && Shown->isVisible()) {
+                // The close of the main window, asked again once the
+                // restore's dialog has gone, is cancelled.
+                if (Shown->windowTitle() == QStringLiteral("Änderungen speichern?")) {
+                    Asked << Shown->windowTitle();
+                    Shown->reject();
+                    return;
+                }
                 Messages << Shown->windowTitle() + QStringLiteral(": ") + MessageText(Shown);
                 QPushButton* Yes = nullptr;
                 for (QPushButton* B : Shown->findChildren<QPushButton*>())
@@ -509,9 +573,10 @@ TEST_F(XServerLongOperation, ClicksAndKeysDuringARestoreWaitUntilItHasEnded)
     Main->Action(QStringLiteral("MIDatensicherung"))->trigger();
     QElapsedTimer Clock;
     Clock.start();
-    while (Clock.elapsed() < 1000)
+    while (Asked.isEmpty() && Clock.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Driver.stop();
+    EXPECT_EQ(Asked, QStringList{QStringLiteral("Änderungen speichern?")});
 
     EXPECT_EQ(StepsWhileRunning, 3) << "the restore ended before all steps were taken";
     ASSERT_EQ(Messages.size(), 2) << Messages.join(u'\n').toStdString();
@@ -631,8 +696,8 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringTheSaveOfALargeDocumentWaitUntil
 // A close of the main window clicked while a message of the print command is
 // open (the queue chosen began to refuse jobs while the print dialog was
 // open): the program neither ends inside the command nor loses the
-// document. The message is modal, so the close is refused, not kept; should
-// it reach the window afterwards, the window asks to save the document.
+// document. The close waits until the command has ended; the window then
+// asks to save the document.
 TEST_F(XServerLongOperation, ACloseClickedWhileAMessageOfThePrintIsOpenNeitherEndsTheProgramNorLosesTheDocument)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -730,12 +795,11 @@ TEST_F(XServerLongOperation, ACloseClickedWhileAMessageOfThePrintIsOpenNeitherEn
 }
 
 // A picture downloaded from the gallery: the server holds its answer, and
-// while the download's status window shows, the user presses Ctrl+N, clicks
-// the main window's close button and presses Alt+F4 (which the window
-// manager gives to the gallery window). Nothing opens inside the download,
-// it ends with the picture, and the document is the same with its field; a
-// close that reached the main window meanwhile is answered only afterwards
-// (with the question to save, which the user cancels).
+// while the download's status window shows, the user presses Ctrl+N in it
+// and closes the main window. Nothing opens inside the download, it ends
+// with the picture, and the document is the same with its field; the close
+// of the main window is answered only afterwards (with the question to
+// save, which the user cancels).
 TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEnded)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -765,26 +829,11 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEn
     Main->activateWindow();
     TFrmMain* M = Main.get();
     RunUntil([M] { return QApplication::activeWindow() == M; });
-    RunUntil([M] { return M->geometry().top() - M->frameGeometry().top() > 4; });
-    const QRect Frame = Main->frameGeometry();
-    const int TitleHeight = Main->geometry().top() - Frame.top();
-    ASSERT_GT(TitleHeight, 4) << "the window has no title bar";
-    const QPoint CloseButton(Frame.right() - TitleHeight / 2, Frame.top() + TitleHeight / 2);
 
-    bool Sent = false, Sending = false, Returned = false;
+    bool Sent = false;
     QStringList DuringDownload, Afterwards;
     TInputWhilePrinting Seen;
     Seen.Main = Main.get();
-    struct TAnyClose : QObject
-    {
-        QStringList Closed;
-        bool eventFilter(QObject* Receiver, QEvent* Event) override
-        {
-            if (Event->type() == QEvent::Close && Event->spontaneous() && Receiver->isWindowType())
-                Closed << Receiver->objectName();
-            return false;
-        }
-    } AnyClose;
     const auto Downloading = [] {
         const TFrmStatus* Status = StatusWindow();
         return Status && Status->Shown() && Status->Text().contains(QStringLiteral("Download"));
@@ -811,27 +860,41 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEn
         auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!D || !D->isVisible() || D->objectName() == QLatin1String("DlgLumirex"))
             return;
-        (Returned ? Afterwards : DuringDownload) << D->windowTitle();
+        // A question of the main window may come as soon as the download
+        // has ended, before the gallery's own wait has returned.
+        (TLongOperation::Running() ? DuringDownload : Afterwards) << D->windowTitle();
         D->done(QDialog::Rejected);
     });
     Answer.start(0);
     // Once the picture's request waits at the server, the user's input is
     // sent and given time to arrive; then the server answers.
+    QElapsedTimer Waiting;
     QTimer Driver;
     QObject::connect(&Driver, &QTimer::timeout, [&] {
+        // The key goes to the download's window, which the window manager
+        // gives the focus when it shows, but not at once (and not always:
+        // then the user clicks into its text).
         if (Sent || Server.HeldCount() == 0 || !Downloading())
             return;
-        Sent = Sending = true;
+        if (!Focused(StatusWindow())) {
+            if (!Waiting.isValid())
+                Waiting.start();
+            if (Waiting.elapsed() > 1000) {
+                const QWidget* Text = StatusWindow()->findChild<QWidget*>(QStringLiteral("TxtMsg"));
+                SendUserInput(MouseTo(Text->mapToGlobal(Text->rect().center())) +
+                              QStringList{QStringLiteral("click"), QStringLiteral("1")});
+                Waiting.restart();
+            }
+            return;
+        }
+        Sent = true;
         qApp->installEventFilter(&Seen);
-        qApp->installEventFilter(&AnyClose);
         SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+n")});
-        SendUserInput(MouseTo(CloseButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
-        SendUserInput({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        CloseThroughWindowManager(Main.get());
         QElapsedTimer Wait;
         Wait.start();
         while (Wait.elapsed() < 1500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Sending = false;
         EXPECT_TRUE(Downloading()) << "the download ended while the input arrived";
         Server.ReleaseHeld();
     });
@@ -840,7 +903,6 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEn
     QByteArray Stream;
     QString Theme, Name;
     const bool Chosen = ChooseGalleryPicture(Stream, Theme, Name, Main.get());
-    Returned = true;
     QElapsedTimer Clock;
     Clock.start();
     while (Afterwards.isEmpty() && Clock.elapsed() < 2000)
@@ -848,23 +910,113 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEn
     Driver.stop();
     Answer.stop();
     qApp->removeEventFilter(&Seen);
-    qApp->removeEventFilter(&AnyClose);
 
     ASSERT_TRUE(Chose) << "the gallery did not show";
     ASSERT_TRUE(Sent) << "the download's status window did not show";
     // The input arrived while the download ran.
     EXPECT_TRUE(Seen.Keys.contains(QStringLiteral("Ctrl+N"))) << Seen.Keys.join(u' ').toStdString();
-    // Alt+F4 reached the gallery window, whose close waits for the download.
-    EXPECT_FALSE(AnyClose.Closed.isEmpty()) << "Alt+F4 reached no window";
     EXPECT_TRUE(Chosen);
     EXPECT_EQ(Name, QStringLiteral("LMX000012"));
     EXPECT_FALSE(Stream.isEmpty());
     EXPECT_TRUE(DuringDownload.isEmpty()) << DuringDownload.join(u',').toStdString();
-    EXPECT_TRUE(Afterwards.isEmpty() || Afterwards == QStringList{QStringLiteral("Änderungen speichern?")})
-        << Afterwards.join(u',').toStdString();
+    // The close asked for while the modal status window showed is answered.
+    EXPECT_EQ(Afterwards, QStringList{QStringLiteral("Änderungen speichern?")});
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(&Main->Document(), Document);
     EXPECT_EQ(List().Count(), Fields);
     EXPECT_EQ(List().IndexOf(Field), Fields - 1);
     EXPECT_TRUE(Main->DocumentModified());
+}
+
+// The status window of a print of 100 labels closed as a user closes a
+// window (the window manager's close, Alt+F4) while the third sheet is
+// printed: the print stops with nothing sent to the queue, and the close of
+// the main window asked for meanwhile is answered once it has ended (the
+// question to save, which the user cancels).
+TEST_F(XServerLongOperation, ClosingTheWindowOfAPrintStopsItAndKeepsTheMainWindowsClose)
+{
+    QString Queue;
+    NeedPrinting(Queue);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    UseKinds({skLabel});
+    TFeldFlaeche* Field = AddArea(100, 100, 600, 400, 0xFF3060C0u);
+    TLayoutDocument* Document = &Main->Document();
+    const int Fields = List().Count();
+    SharedPrinter().SetPrinterName(Queue);
+    Main->show();
+    Main->raise();
+    Main->activateWindow();
+    TFrmMain* M = Main.get();
+    RunUntil([M] { return QApplication::activeWindow() == M; });
+
+    enum TWay { WindowManager, AltF4 };
+    for (const TWay Way : {WindowManager, AltF4}) {
+        SCOPED_TRACE(Way == WindowManager ? "the window manager's close" : "Alt+F4");
+        Main->SetDocumentModified(true);
+        const int LastJob = SharedPrinter().LastJobId();
+        bool Closed = false;
+        QElapsedTimer SinceClosed;
+        QString LastSheet;
+        QStringList During, Afterwards;
+        QTimer Driver;
+        QObject::connect(&Driver, &QTimer::timeout, [&] {
+            const TFrmStatus* Status = StatusWindow();
+            const bool Printing = Status && Status->Shown() && TLongOperation::Running();
+            if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+                if (qobject_cast<TDlgDrucken*>(D))
+                    return;
+                (Printing ? During : Afterwards) << D->windowTitle();
+                D->done(QDialog::Rejected);
+                return;
+            }
+            if (Printing)
+                LastSheet = Status->Text();
+            if (Closed || !Printing || !Status->Text().contains(QStringLiteral("Blatt 3 ")))
+                return;
+            // The print lets events run once per sheet: the closes are sent
+            // now and arrive while the next sheets print.
+            Closed = true;
+            SaveScreenshot(StatusWindow(), QStringLiteral("status-druck-abbrechen"));
+            CloseThroughWindowManager(Main.get());
+            SinceClosed.start();
+            if (Way == WindowManager)
+                CloseThroughWindowManager(StatusWindow());
+            else
+                AltF4In(StatusWindow());
+        });
+        Driver.start(0);
+        WhenShown(
+            [](QDialog* D) {
+                auto* Print = qobject_cast<TDlgDrucken*>(D);
+                ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
+                Print->IIKopien->setValue(100);
+                QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
+            },
+            10000);
+        Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
+        const qint64 EndedAfterMs = Closed ? SinceClosed.elapsed() : -1;
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Afterwards.isEmpty() && Clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Driver.stop();
+
+        ASSERT_TRUE(Closed) << "the print ended before its third sheet";
+        std::printf("[          ] the print ended %lld ms after its window was closed, at \"%s\"\n",
+                    static_cast<long long>(EndedAfterMs), qPrintable(LastSheet));
+        EXPECT_FALSE(StatusWindow()->Shown());
+        EXPECT_FALSE(TLongOperation::Running());
+        // Nothing reached the queue.
+        EXPECT_EQ(SharedPrinter().LastJobId(), LastJob);
+        EXPECT_FALSE(SharedPrinter().Printing());
+        EXPECT_TRUE(During.isEmpty()) << During.join(u',').toStdString();
+        EXPECT_EQ(Afterwards, QStringList{QStringLiteral("Änderungen speichern?")});
+        EXPECT_TRUE(Main->isVisible());
+        EXPECT_EQ(&Main->Document(), Document);
+        EXPECT_EQ(List().Count(), Fields);
+        EXPECT_EQ(List().IndexOf(Field), Fields - 1);
+        if (HasFailure())
+            return;
+    }
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -737,6 +738,10 @@ void TPrinter::ApplyMapping()
 void TPrinter::NewPage(bool Immediate)
 {
     CheckPrinting(true);
+    if (Stop && *Stop) {
+        Abort();
+        throw EPrintStopped();
+    }
     if (!FPendingBreak)
         ++FPageNumber;
     if (Immediate) {
@@ -751,6 +756,10 @@ void TPrinter::NewPage(bool Immediate)
 void TPrinter::EndDoc()
 {
     CheckPrinting(true);
+    if (Stop && *Stop) {
+        Abort();
+        throw EPrintStopped();
+    }
     FJobPainter->end();
     FPrinting = false;
     FPageNumber = 0;
@@ -758,9 +767,34 @@ void TPrinter::EndDoc()
     const QString File = FJobFile->fileName();
     const TJobSettings Settings = JobSettings();
     const QString Name = GetPrinterName();
-    try {
-        FLastJobId = FDevice->SubmitJob(Name, File, Title, FCaps, Settings);
-    } catch (const EPrintDevice&) {
+    // The hand-off may run on a worker: it works on copies and reports back
+    // through these.
+    int Job = 0;
+    bool Refused = false;
+    {
+        const std::shared_ptr<std::atomic<bool>> Stopped = Stop ? Stop : std::make_shared<std::atomic<bool>>(false);
+        TPrintDevice* Device = FDevice;
+        const std::function<void()> Work = [&Job, &Refused, Stopped, Device, Name, File, Title = Title,
+                                            Caps = FCaps, Settings] {
+            try {
+                Job = Device->SubmitJobUnlessStopped(Name, File, Title, Caps, Settings, *Stopped);
+            } catch (...) {
+                Refused = true;
+            }
+            // The printer system has its own copy: a job of hundreds of
+            // megabytes is let go here too.
+            QFile::remove(File);
+        };
+        if (HandOff)
+            HandOff(Work);
+        else
+            Work();
+    }
+    if (!Refused && Job <= 0) {
+        DropJob();
+        throw EPrintStopped();
+    }
+    if (Refused) {
         DropJob();
         // Why, on a second line: the queue's state as it is now, in German
         // with its own message; the spooler's own words are English.
@@ -775,6 +809,7 @@ void TPrinter::EndDoc()
             Reason = QStringLiteral("Das Drucksystem hat den Druckauftrag nicht angenommen.");
         throw EPrinter(QString::fromUtf8(PrinterText::Invalid) + QLatin1Char('\n') + Reason, Name);
     }
+    FLastJobId = Job;
     DropJob();
 }
 

@@ -27,6 +27,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
+
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -48,6 +51,14 @@ public:
 
 private:
     QString FPrinterName;
+};
+
+// The user stopped the print (Stop of the printer object): nothing of the
+// running job prints. Not a failure; the print command ends quietly.
+class EPrintStopped : public Exception
+{
+public:
+    EPrintStopped() : Exception(QStringLiteral("Der Druck wurde abgebrochen.")) {}
 };
 
 // The texts of EPrinter.
@@ -268,8 +279,18 @@ public:
     void NewPage(bool Immediate = true);
     // Ends the job and hands it to the printer system. A refusal raises
     // "Ausgewählter Drucker ist ungültig" with the queue's state
-    // (QueueStateText) on a second line.
+    // (QueueStateText) on a second line; a stop before the system has taken
+    // all of it drops the job and raises EPrintStopped.
     void EndDoc();
+    // Set (from the interface thread) when the user stops the print: the
+    // next page and the job's end then drop the job and raise EPrintStopped,
+    // and a hand-off on its way is cancelled. Null: no stop.
+    std::shared_ptr<std::atomic<bool>> Stop;
+    // Runs Work, the hand-off of the finished job to the printer system,
+    // and returns once it has ended; Work throws nothing and touches no
+    // widget. The print command runs it on a worker while the interface
+    // serves its events. Null: on the calling thread.
+    std::function<void(const std::function<void()>& Work)> HandOff;
     // Ends the running job without printing anything of it.
     void Abort();
     TPrinterCanvas* GetCanvas();

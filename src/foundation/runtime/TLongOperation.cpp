@@ -1,5 +1,6 @@
 #include "foundation/runtime/TLongOperation.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,6 +8,8 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <utility>
@@ -85,6 +88,80 @@ QWidget* TopLevelOf(QObject* Receiver)
     return nullptr;
 }
 
+// Keeps Window's close to be asked again once the operations have ended.
+void KeepClose(QWidget* Window)
+{
+    if (!PendingCloses().contains(Window))
+        PendingCloses().append(Window);
+}
+
+// The closes the window manager asks of the program's windows (the close
+// button of the title bar, Alt+F4), seen as the X server delivers them: Qt
+// drops the close of a window that a modal window blocks (the status window
+// of a transfer is modal) before any event filter could keep it. Such a
+// close of a window the running operation refuses is kept here instead.
+class TWindowManagerCloses : public QAbstractNativeEventFilter
+{
+public:
+    explicit TWindowManagerCloses(xcb_connection_t* Connection)
+        : FProtocols(Atom(Connection, "WM_PROTOCOLS")), FDelete(Atom(Connection, "WM_DELETE_WINDOW"))
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
+    {
+        if (Type != "xcb_generic_event_t" || !FProtocols || !FDelete || !TLongOperation::Running())
+            return false;
+        const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
+        if ((Event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* Client = static_cast<const xcb_client_message_event_t*>(Message);
+        if (Client->format != 32 || Client->type != FProtocols || Client->data.data32[0] != FDelete)
+            return false;
+        for (QWidget* W : QApplication::topLevelWidgets()) {
+            if (!W->testAttribute(Qt::WA_WState_Created) || W->internalWinId() != Client->window)
+                continue;
+            // Closes that Qt delivers reach the guard's event filter.
+            const QWidget* Modal = QApplication::activeModalWidget();
+            if (!TLongOperation::Refuses(W) || !Modal || Modal == W)
+                return false;
+            KeepClose(W);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
+    {
+        const xcb_intern_atom_cookie_t Cookie = xcb_intern_atom(Connection, 1, uint16_t(qstrlen(Name)), Name);
+        xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(Connection, Cookie, nullptr);
+        const xcb_atom_t Result = Reply ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(Reply);
+        return Result;
+    }
+
+    xcb_atom_t FProtocols;
+    xcb_atom_t FDelete;
+};
+
+// Installed once, the first time an operation runs on an X server.
+void WatchWindowManagerCloses()
+{
+    static bool Tried = false;
+    if (Tried)
+        return;
+    auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!App)
+        return;
+    Tried = true;
+    auto* X11 = App->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11 || !X11->connection())
+        return;
+    static TWindowManagerCloses Closes(X11->connection());
+    App->installNativeEventFilter(&Closes);
+}
+
 // Asks the window to close again, once no modal window of the command that
 // ran is open any more (a backup's dialog stays open after its progress
 // window has gone).
@@ -118,8 +195,8 @@ public:
         Event->ignore();
         if (Event->type() == QEvent::ShortcutOverride)
             Event->accept();
-        if (Event->type() == QEvent::Close && !PendingCloses().contains(Top))
-            PendingCloses().append(Top);
+        if (Event->type() == QEvent::Close)
+            KeepClose(Top);
         return true;
     }
 };
@@ -138,6 +215,7 @@ TLongOperation::TLongOperation(std::initializer_list<QWidget*> OwnWindows)
                 FBlocked.append(W);
     Operations().push_back(this);
     if (!Filter && QCoreApplication::instance()) {
+        WatchWindowManagerCloses();
         Filter = new TLongOperationFilter;
         QCoreApplication::instance()->installEventFilter(Filter);
     }

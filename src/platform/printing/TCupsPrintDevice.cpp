@@ -3,6 +3,7 @@
 #include "platform/printing/PrintNumbers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -363,6 +364,21 @@ bool TCupsPrintDevice::ReadIppCaps(const QString& Printer, TDeviceCaps& Caps)
 int TCupsPrintDevice::SubmitJob(const QString& Printer, const QString& PdfFile, const QString& Title,
                                 const TDeviceCaps& Caps, const TJobSettings& Settings)
 {
+    return Spool(Printer, PdfFile, Title, Caps, Settings, nullptr);
+}
+
+int TCupsPrintDevice::SubmitJobUnlessStopped(const QString& Printer, const QString& PdfFile, const QString& Title,
+                                             const TDeviceCaps& Caps, const TJobSettings& Settings,
+                                             const std::atomic<bool>& Stop)
+{
+    return Spool(Printer, PdfFile, Title, Caps, Settings, &Stop);
+}
+
+// The connection of CUPS_HTTP_DEFAULT and the last error belong to the
+// calling thread, so a worker may spool while the interface goes on.
+int TCupsPrintDevice::Spool(const QString& Printer, const QString& PdfFile, const QString& Title,
+                            const TDeviceCaps& Caps, const TJobSettings& Settings, const std::atomic<bool>* Stop)
+{
     QByteArray Name, Instance;
     SplitName(Printer, Name, Instance);
     int NumOptions = 0;
@@ -396,11 +412,51 @@ int TCupsPrintDevice::SubmitJob(const QString& Printer, const QString& PdfFile, 
         if (Dest)
             cupsFreeDests(1, Dest);
     }
-    // An instance is a set of saved options on the same queue.
-    const int Job = cupsPrintFile2(CUPS_HTTP_DEFAULT, Name.constData(), QFile::encodeName(PdfFile).constData(),
-                                   Title.toUtf8().constData(), NumOptions, Options);
-    cupsFreeOptions(NumOptions, Options);
+    // One job of one document, as cupsPrintFile2 makes it, sent in blocks
+    // over a connection of its own, so that a stop can cancel the job on its
+    // way (through another connection) and abandon the document.
+    const auto Stopped = [Stop] { return Stop && Stop->load(); };
+    struct TRequest
+    {
+        int NumOptions;
+        cups_option_t* Options;
+        http_t* Http = nullptr;
+        ~TRequest()
+        {
+            if (Http)
+                httpClose(Http);
+            cupsFreeOptions(NumOptions, Options);
+        }
+    } Request{NumOptions, Options};
+    QFile File(PdfFile);
+    if (!File.open(QIODevice::ReadOnly))
+        throw EPrintDevice(File.errorString());
+    Request.Http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!Request.Http)
+        throw EPrintDevice(Local(cupsLastErrorString()));
+    const int Job = cupsCreateJob(Request.Http, Name.constData(), Title.toUtf8().constData(), NumOptions, Options);
     if (Job <= 0)
         throw EPrintDevice(Local(cupsLastErrorString()));
+    const char* Format = cupsGetOption("document-format", NumOptions, Options);
+    const QByteArray DocumentName = QFile::encodeName(QFileInfo(PdfFile).fileName());
+    http_status_t Status = cupsStartDocument(Request.Http, Name.constData(), Job, DocumentName.constData(),
+                                             Format ? Format : CUPS_FORMAT_AUTO, 1);
+    QByteArray Block(1 << 16, Qt::Uninitialized);
+    while (Status == HTTP_STATUS_CONTINUE && !Stopped()) {
+        const qint64 Read = File.read(Block.data(), Block.size());
+        if (Read <= 0)
+            break;
+        Status = cupsWriteRequestData(Request.Http, Block.constData(), size_t(Read));
+    }
+    if (Stopped()) {
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, Name.constData(), Job, 0);
+        return 0;
+    }
+    const bool Whole = Status == HTTP_STATUS_CONTINUE && File.atEnd();
+    if (!Whole || cupsFinishDocument(Request.Http, Name.constData()) != IPP_STATUS_OK) {
+        const QString Error = Whole || Status != HTTP_STATUS_CONTINUE ? Local(cupsLastErrorString()) : File.errorString();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, Name.constData(), Job, 0);
+        throw EPrintDevice(Error);
+    }
     return Job;
 }

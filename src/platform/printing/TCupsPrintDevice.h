@@ -2,7 +2,7 @@
 // destinations, capabilities from the printer's PPD (page sizes with their
 // imageable areas, InputSlot, MediaType, Resolution, Duplex and the landscape
 // turn) or, for queues without a PPD, from the IPP attributes (media
-// database, media-source, media-type), and jobs spooled with cupsPrintFile2.
+// database, media-source, media-type), and jobs spooled as one document each.
 #pragma once
 #include "platform/printing/TPrintDevice.h"
 
@@ -22,4 +22,13 @@ public:
     bool ReadIppCaps(const QString& Printer, TDeviceCaps& Caps);
     int SubmitJob(const QString& Printer, const QString& PdfFile, const QString& Title, const TDeviceCaps& Caps,
                   const TJobSettings& Settings) override;
+    // The file goes to the scheduler in blocks; a stop between two blocks
+    // cancels the job, of which nothing then prints.
+    int SubmitJobUnlessStopped(const QString& Printer, const QString& PdfFile, const QString& Title,
+                               const TDeviceCaps& Caps, const TJobSettings& Settings,
+                               const std::atomic<bool>& Stop) override;
+
+private:
+    int Spool(const QString& Printer, const QString& PdfFile, const QString& Title, const TDeviceCaps& Caps,
+              const TJobSettings& Settings, const std::atomic<bool>* Stop);
 };

@@ -3,6 +3,8 @@
 // resolution and landscape turn, and handing a finished job (a PDF file) to
 // the spooler. TCupsPrintDevice is the one for CUPS; tests put in their own.
 #pragma once
+
+#include <atomic>
 #include "platform/base/Exception.h"
 
 #include <QList>
@@ -126,6 +128,16 @@ public:
     // Spools PdfFile as one job; returns the job id or throws EPrintDevice.
     virtual int SubmitJob(const QString& Printer, const QString& PdfFile, const QString& Title,
                           const TDeviceCaps& Caps, const TJobSettings& Settings) = 0;
+    // SubmitJob that may run on any thread and ends early once Stop is set:
+    // then nothing of the job prints and it returns 0. A system that cannot
+    // stop a job on its way takes it whole.
+    virtual int SubmitJobUnlessStopped(const QString& Printer, const QString& PdfFile, const QString& Title,
+                                       const TDeviceCaps& Caps, const TJobSettings& Settings,
+                                       const std::atomic<bool>& Stop)
+    {
+        (void)Stop;
+        return SubmitJob(Printer, PdfFile, Title, Caps, Settings);
+    }
 };
 
 // The printer system the program uses: CUPS unless a test put in another.
