@@ -10,6 +10,7 @@
 // job and handing it to the queue); the job's size. Arg 0 hands the job
 // over on the interface thread, arg 1 on a worker while the interface
 // serves its events. Goal: LongestWaitMs within 100 ms on a quiet machine.
+#include "InterfaceWait.h"
 #include "document/TBlattInfo.h"
 #include "document/TBlattLinien.h"
 #include "document/TLayoutBlatt.h"
@@ -71,39 +72,6 @@ public:
     }
 };
 
-// From Start to Stop: the longest time the interface thread did not serve
-// its events (a timer of 5 ms notes its turns).
-struct TWaitMeter
-{
-    double Longest = 0;
-    QElapsedTimer Clock;
-    qint64 Last = 0;
-    QTimer Tick;
-
-    TWaitMeter()
-    {
-        Tick.setInterval(5);
-        QObject::connect(&Tick, &QTimer::timeout, [this] { Note(); });
-    }
-    void Start()
-    {
-        Clock.start();
-        Last = 0;
-        Longest = 0;
-        Tick.start();
-    }
-    void Note()
-    {
-        Longest = std::max(Longest, double(Clock.nsecsElapsed() - Last) / 1e6);
-        Last = Clock.nsecsElapsed();
-    }
-    void Stop()
-    {
-        Note();
-        Tick.stop();
-    }
-};
-
 void BM_PrintOf400LabelsInterfaceWaits(benchmark::State& State)
 {
     const bool OnWorker = State.range(0) != 0;
@@ -139,10 +107,11 @@ void BM_PrintOf400LabelsInterfaceWaits(benchmark::State& State)
                 return true;
             });
         };
-    double Longest = 0, EndWait = 0;
+    double LongestOfRun = 0, EndWait = 0;
     qint64 JobBytes = 0;
     for (auto _ : State) {
-        TWaitMeter Meter;
+        double Longest = 0;
+        TWaitMeter Meter(Longest);
         QElapsedTimer SinceSheet;
         TPrintLoop Loop(Printer, *Info, Doc, *Lines);
         Loop.ItemExists = [](int Index) { return Index < 400; };
@@ -157,11 +126,11 @@ void BM_PrintOf400LabelsInterfaceWaits(benchmark::State& State)
         EndWait = SinceSheet.nsecsElapsed() / 1e6;
         QCoreApplication::processEvents();
         Meter.Stop();
-        Longest = Meter.Longest;
+        LongestOfRun = Longest;
         JobBytes = Own.Bytes;
         Own.Bytes = 0;
     }
-    State.counters["LongestWaitMs"] = Longest;
+    State.counters["LongestWaitMs"] = LongestOfRun;
     State.counters["EndWaitMs"] = EndWait;
     if (!Cups)
         State.counters["job_MB"] = double(JobBytes) / (1024.0 * 1024.0);
