@@ -10,6 +10,7 @@
 // job and handing it to the queue); the job's size. Arg 0 hands the job
 // over on the interface thread, arg 1 on a worker while the interface
 // serves its events. Goal: LongestWaitMs within 100 ms on a quiet machine.
+#include "BenchPrintDevice.h"
 #include "InterfaceWait.h"
 #include "document/TBlattInfo.h"
 #include "document/TBlattLinien.h"
@@ -145,15 +146,5 @@ BENCHMARK(BM_PrintOf400LabelsInterfaceWaits)->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir Home;
-    for (const char* Name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(Name, QFile::encodeName(Home.path()));
-    QApplication app(argc, argv);
-    StartProgram();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndProgram();
-    return 0;
+    return RunBenchmarksAfterStartUp(argc, argv);
 }
