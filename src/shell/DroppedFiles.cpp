@@ -127,8 +127,11 @@ struct TStatusGuard
         if (!StatusWindow())
             return;
         StatusWindow()->ShowProgress(Text, Count);
+        StatusWindow()->ShowCancel([] {});
         Guard.Status = StatusWindow();
     }
+    // Whether the user closed the window, pressed Escape or "Abbrechen".
+    bool Cancelled() const { return Guard.Status && StatusWindow()->CancelRequested(); }
     void Step() const
     {
         if (Guard.Status)
@@ -423,6 +426,10 @@ void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts
     // still arrive.
     QStringList Failed;
     auto Add = [&](const std::function<std::unique_ptr<TFeldBasis>()>& Make, const QString& Caption) {
+        // Ended by the user: the fields made so far stay, each with its own
+        // undo step.
+        if (Status.Cancelled())
+            return;
         std::unique_ptr<TFeldBasis> Feld;
         try {
             Feld = Make();

@@ -241,6 +241,23 @@ void TFrmStatus::StepProgress()
     RefreshBar();
 }
 
+void TFrmStatus::Step()
+{
+    if (!FShown)
+        return;
+    // A marquee (no number of steps) keeps running.
+    if (FTotal > 0)
+        StepProgress();
+    // Often enough that the window answers at once, seldom enough that a
+    // document of many small fields is not slowed by it.
+    if (!FSinceEvents.isValid() || FSinceEvents.elapsed() >= 20) {
+        QCoreApplication::processEvents();
+        FSinceEvents.start();
+    }
+    if (FCancelRequested)
+        throw EOperationCancelled();
+}
+
 void TFrmStatus::SetProgress(int Position)
 {
     FPosition = Position < 0 ? 0 : Position;
