@@ -153,7 +153,7 @@ void TGPTextLayout::ShapeRightToLeftRuns(const QString& Text, TShaped& Shaped) c
     // ligatures, marks placed), one read left to right keeps its glyphs;
     // the runs then stand in their visual order.
     const qsizetype length = Text.size();
-    const qsizetype n = Shaped.Glyphs.size();
+    qsizetype n = Shaped.Glyphs.size();
     if (length == 0 || n == 0)
         return;
     const std::vector<quint8> levels =
@@ -166,6 +166,11 @@ void TGPTextLayout::ShapeRightToLeftRuns(const QString& Text, TShaped& Shaped) c
             unitOf[size_t(g)] = unit;
             unit += Text[unit].isHighSurrogate() && unit + 1 < length && Text[unit + 1].isLowSurrogate() ? 2 : 1;
         }
+        // (glyphs beyond the characters, if any, stand for none)
+        while (n > 0 && unitOf[size_t(n) - 1] >= length)
+            --n;
+        if (n == 0)
+            return;
     }
     struct TRun
     {
