@@ -1231,7 +1231,18 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
         }
         if (WithOptions)
             Stage->StageFile(SettingsFileName, Options);
-        Stage->Commit();
+        // The stage is flushed to the disk and swapped in on a worker while
+        // the progress window serves its events: with hundreds of megabytes
+        // that takes a while.
+        if (const std::exception_ptr Failure = RunOffInterfaceThread<std::exception_ptr>([&Stage] {
+                try {
+                    Stage->Commit();
+                    return std::exception_ptr();
+                } catch (...) {
+                    return std::current_exception();
+                }
+            }))
+            std::rethrow_exception(Failure);
         if (WithOptions)
             TakeRestoredOptions();
     } catch (const Exception& E) {
