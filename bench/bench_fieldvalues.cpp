@@ -17,9 +17,15 @@
 #include "document/TFeldBasis.h"
 #include "document/TFeldBereich.h"
 #include "document/TFeldFlaeche.h"
+#include "document/TFeldShape.h"
+#include "document/TFeldStrichcode.h"
+#include "document/TFeldTabelle.h"
 #include "document/TFeldText.h"
+#include "document/TTabSpalte.h"
+#include "shapes/ShapeDispatch.h"
 #include "fills/PatternRanges.h"
 #include "fills/TFillInfo.h"
+#include "fills/TLineInfo.h"
 #include "fills/TPatternBasic.h"
 #include "text/TSchriftInfo.h"
 #include "fills/FillsStartup.h"
@@ -173,6 +179,184 @@ std::unique_ptr<TFeldBasis> FortyLines(const std::function<void(TSchriftInfo&)>&
     return FieldThroughRecord(*Field);
 }
 
+// A value of the drawing dialogs the field value list does not hold.
+const TFieldValue& ValueNamed(int Kind, const char* Name)
+{
+    for (const TFieldValue& Value : FieldValues())
+        if (Value.Kind == Kind && std::string(Value.Name) == Name)
+            return Value;
+    std::fprintf(stderr, "no value %d %s\n", Kind, Name);
+    std::abort();
+}
+
+const TPatternValue& PatternNamed(int Kind, const char* Name)
+{
+    for (const TPatternValue& Value : PatternValues())
+        if (Value.Kind == Kind && std::string(Value.Name) == Name)
+            return Value;
+    std::fprintf(stderr, "no pattern value %d %s\n", Kind, Name);
+    std::abort();
+}
+
+// A table of N x N cells of Chars characters each, automatic column widths,
+// wrapped or not.
+std::unique_ptr<TFeldBasis> LongCellTable(int N, int Chars, bool Wrap)
+{
+    std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(ftTabelle);
+    auto& Table = dynamic_cast<TFeldTabelle&>(*Field);
+    while (Table.GetSpaltenCount() < N)
+        Table.AddSpalte();
+    const QString Words = QStringLiteral("Donaudampfschifffahrtsgesellschaft und Grundstücksverkehrsgenehmigung für "
+                                         "Bezirksschornsteinfegermeister mit Überschallflugzeug ");
+    const QString Text = Words.repeated(Chars / int(Words.size()) + 1).left(Chars);
+    Table.FixedContent = true;
+    Table.RowCount = N;
+    Table.Cells.assign(size_t(N), QStringList());
+    for (int I = 0; I < N; ++I) {
+        Table.GetSpalte(I).WidthMode = twmAuto;
+        Table.GetSpalte(I).WordWrap = Wrap;
+        for (int J = 0; J < N; ++J)
+            Table.Cells[size_t(I)].append(Text);
+    }
+    return FieldThroughRecord(*Field);
+}
+
+// The rows of values no list above holds: tables with automatic widths over
+// long cells, the field's shadow, glow and fade, the barcode's values and
+// symbologies, the shape's catalogue, and three values at once where they
+// multiply.
+std::vector<TFieldValueRow> ExtraRows()
+{
+    std::vector<TFieldValueRow> Rows;
+    const auto Add = [&Rows](std::string Label, std::function<std::unique_ptr<TFeldBasis>()> Make) {
+        Rows.push_back({std::move(Label), std::move(Make)});
+    };
+    Add("Tabelle 10 x 10 automatische Breiten, 100000 Zeichen ohne Umbruch", [] { return LongCellTable(10, 100000, false); });
+    Add("Tabelle 10 x 10 automatische Breiten, 100000 Zeichen mit Umbruch", [] { return LongCellTable(10, 100000, true); });
+    Add("Tabelle 100 x 100 automatische Breiten, 300 Zeichen", [] { return LongCellTable(100, 300, true); });
+    // The field's shadow (area field and text field): each kind at the
+    // dialog's least and largest width (0.2 to 50 mm).
+    const char* ShadowKinds[] = {"", "Schatten", "Glühen", "Verlauf"};
+    for (const int Kind : {ftFlaeche, ftText})
+        for (const quint8 Shadow : {fsShadow, fsGlow, fsFade})
+            for (const float Size : {2.0f, 500.0f})
+                Add(std::to_string(Kind) + " Feldschatten " + ShadowKinds[Shadow] + " = " + std::to_string(int(Size)),
+                    [Kind, Shadow, Size] {
+                        std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(Kind);
+                        Field->Schatten.Kind = Shadow;
+                        Field->Schatten.Size = Size;
+                        return FieldThroughRecord(*Field);
+                    });
+    // The barcode: every symbology, margins and text distance at their
+    // least and largest (0 to 100 mm).
+    const auto Barcode = [](const std::function<void(TFeldStrichcode&)>& Set) {
+        return [Set] {
+            std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(ftStrichcode);
+            auto& Code = dynamic_cast<TFeldStrichcode&>(*Field);
+            Code.CodeText = QStringLiteral("400638133393");
+            Set(Code);
+            return FieldThroughRecord(*Field);
+        };
+    };
+    for (int Symbology = scEAN13; Symbology <= scCode128Auto; ++Symbology)
+        Add(std::to_string(ftStrichcode) + " Strichcodeart = " + std::to_string(Symbology),
+            Barcode([Symbology](TFeldStrichcode& C) { C.Symbology = Symbology; }));
+    for (const float V : {0.0f, 1000.0f}) {
+        Add(std::to_string(ftStrichcode) + " Abstand horz. = " + std::to_string(int(V)),
+            Barcode([V](TFeldStrichcode& C) { C.MarginH = V; }));
+        Add(std::to_string(ftStrichcode) + " Abstand vert. = " + std::to_string(int(V)),
+            Barcode([V](TFeldStrichcode& C) { C.MarginV = V; }));
+        Add(std::to_string(ftStrichcode) + " Textabstand = " + std::to_string(int(V)),
+            Barcode([V](TFeldStrichcode& C) { C.TextDistance = V; }));
+        Add(std::to_string(ftStrichcode) + " Abstände alle = " + std::to_string(int(V)),
+            Barcode([V](TFeldStrichcode& C) { C.MarginH = C.MarginV = C.TextDistance = V; }));
+    }
+    // The shape's first and last catalogue shape, with its widest line.
+    for (const int Shape : {0, ShapeTypeCount - 1})
+        Add(std::to_string(ftShape) + " Form = " + std::to_string(Shape), [Shape] {
+            std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(ftShape);
+            auto& S = dynamic_cast<TFeldShape&>(*Field);
+            S.SetOuterShape(Shape);
+            S.LinieAn = true;
+            S.Linie->Width = 200;
+            return FieldThroughRecord(*Field);
+        });
+    // Three at once: a pattern's largest sizes with the area's widest outline
+    // and the field's widest glow; a text's largest size with its widest
+    // glow and outline; a line's thickest band with its closest pattern.
+    const auto Area = [](int Kind, std::vector<std::pair<const TPatternValue*, double>> Set,
+                         std::vector<std::pair<const TFieldValue*, double>> Values, quint8 Shadow) {
+        return [Kind, Set, Values, Shadow] {
+            std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(ftFlaeche);
+            auto& A = dynamic_cast<TFeldFlaeche&>(*Field);
+            std::unique_ptr<TPatternBasic> Pattern = NewPatternOfKind(Kind);
+            for (const auto& [Value, V] : Set)
+                Value->Set(*Pattern, V);
+            A.Fuellung->Filled = true;
+            A.Fuellung->SetPattern(Pattern.get());
+            for (const auto& [Value, V] : Values)
+                Value->Set(*Field, V);
+            if (Shadow != fsNone) {
+                Field->Schatten.Kind = Shadow;
+                Field->Schatten.Size = 500;
+            }
+            return FieldThroughRecord(*Field);
+        };
+    };
+    const TFieldValue& Outline = ValueNamed(ftFlaeche, "Umrissbreite");
+    const TFieldValue& Dashed = ValueNamed(ftFlaeche, "Umrissbreite gestrichelt");
+    const TPatternValue& PetalLength = PatternNamed(ptFlower, "Blattlänge");
+    const TPatternValue& PetalWidth = PatternNamed(ptFlower, "Blattbreite");
+    const TPatternValue& FlowerCount = PatternNamed(ptFlower, "Anzahl");
+    const TPatternValue& CircleCount = PatternNamed(ptCircles, "Anzahl");
+    const TPatternValue& Outer = PatternNamed(ptCircles, "Durchmesser außen");
+    Add("Muster Blattlänge 2000 + Umriss 200 + Glühen 500",
+        Area(ptFlower, {{&PetalLength, 2000}}, {{&Outline, 200}}, fsGlow));
+    Add("Muster Blattlänge 2000 + Blattbreite 2000 + Umriss 200",
+        Area(ptFlower, {{&PetalLength, 2000}, {&PetalWidth, 2000}}, {{&Outline, 200}}, fsNone));
+    Add("Muster Blumen Anzahl 40 + Blattlänge 2000 + Umriss gestrichelt 1",
+        Area(ptFlower, {{&FlowerCount, 40}, {&PetalLength, 2000}}, {{&Dashed, 1}}, fsNone));
+    Add("Muster Kreise Anzahl 40 + Durchmesser außen 1000 + Verlauf 500",
+        Area(ptCircles, {{&CircleCount, 40}, {&Outer, 1000}}, {}, fsFade));
+    const auto Fields = [](int Kind, std::vector<std::pair<const TFieldValue*, double>> Values) {
+        return [Kind, Values] {
+            std::unique_ptr<TFeldBasis> Field = NewFieldOfKind(Kind);
+            for (const auto& [Value, V] : Values)
+                Value->Set(*Field, V);
+            return FieldThroughRecord(*Field);
+        };
+    };
+    const struct
+    {
+        int Kind;
+        const char* Names[3];
+        bool Largest[3];
+    } Triples[] = {
+        {ftText, {"Schriftgröße", "Glühen", "Umriss"}, {true, true, true}},
+        {ftText, {"Schriftgröße", "Hintergrund Überstand horz.", "Hintergrund rund"}, {true, true, true}},
+        {ftText, {"Schriftgröße", "Extrusion", "Zeichendrehung max."}, {true, true, true}},
+        {ftLinie, {"Dicke", "Musterlänge", "Musterabstand"}, {true, false, false}},
+        {ftLinie, {"Dicke (Rahmen)", "Musterlänge", "Musterabstand"}, {true, false, false}},
+        {ftFlaeche, {"Umrissbreite gestrichelt", "Strichenden", "Teillinie Breite"}, {false, true, false}},
+        {ftRahmen, {"Liniendicke", "Linienabstand", "Eckengröße"}, {true, true, true}},
+        {ftRahmen, {"Banddicke", "Bandlänge", "Teil A"}, {false, false, false}},
+        {ftTabelle, {"Schriftgröße", "Zellrahmendicke", "Schattenversatz"}, {true, true, true}},
+        {ftForm, {"Ecken", "Kantenbreite", "Randlinienbreite"}, {true, true, true}},
+        {ftShape, {"Innenlinie", "Umrissbreite", "Schriftgröße"}, {true, true, true}},
+    };
+    for (const auto& T : Triples) {
+        std::vector<std::pair<const TFieldValue*, double>> Values;
+        std::string Label = std::to_string(T.Kind);
+        for (int I = 0; I < 3; ++I) {
+            const TFieldValue& V = ValueNamed(T.Kind, T.Names[I]);
+            Values.emplace_back(&V, T.Largest[I] ? V.Range.Max : V.Range.Min);
+            Label += std::string(I == 0 ? " " : " + ") + T.Names[I] + (T.Largest[I] ? " größte" : " kleinste");
+        }
+        Add(Label, Fields(T.Kind, Values));
+    }
+    return Rows;
+}
+
 // Every value of the drawing dialogs (document/FieldValueRanges.h) at its
 // dialog's least and largest, alone; within a field kind two values at
 // once where they multiply (both at their least: widths with gaps; both at
@@ -237,6 +421,18 @@ std::vector<TFieldValueRow> DialogValueRows()
             if (&Count != &Size && Count.Kind == Size.Kind && IsCount(Count) && Size.SizeOrCount && !IsCount(Size))
                 Add("Muster " + std::to_string(Count.Kind) + " " + Count.Name + " + " + Size.Name + " größte",
                     Filled(Count.Kind, {{&Count, Count.Range.Max}, {&Size, Size.Range.Max}}));
+    // Three values at their largest where they multiply: a count with two
+    // sizes of its kind.
+    for (const TPatternValue& Count : Patterns)
+        for (const TPatternValue& A : Patterns)
+            for (const TPatternValue& B : Patterns)
+                if (&A < &B && IsCount(Count) && Count.Kind == A.Kind && Count.Kind == B.Kind && A.SizeOrCount &&
+                    B.SizeOrCount && !IsCount(A) && !IsCount(B))
+                    Add("Muster " + std::to_string(Count.Kind) + " " + Count.Name + " + " + A.Name + " + " + B.Name +
+                            " größte",
+                        Filled(Count.Kind, {{&Count, Count.Range.Max}, {&A, A.Range.Max}, {&B, B.Range.Max}}));
+    for (const auto& Row : ExtraRows())
+        Add(Row.Label, Row.Make);
     Add("Text 40 Zeilen, Fläche", [] { return FortyLines([](TSchriftInfo& S) { S.BackgroundKind = 3; }); });
     Add("Text 40 Zeilen, Fläche größte", [] {
         return FortyLines([](TSchriftInfo& S) {
@@ -255,7 +451,8 @@ std::vector<TFieldValueRow> DialogValueRows()
 // range(0) 0 at 96 dpi (the page view), 1 at 300 dpi, 2 on a PDF page at
 // 300 dpi. Prints the ten slowest with their time and peak memory.
 // MV_BENCH_ALONE=1 leaves out the pairs; MV_BENCH_ROWS=<text> draws only
-// the rows whose label holds the text. Goal: each row within 100 ms at
+// the rows whose label holds the text; MV_BENCH_SAVE=<folder> keeps each
+// raster page there as <number>.png, the number the row's label starts with. Goal: each row within 100 ms at
 // 96 dpi, within 1 s and 500 MB at 300 dpi and on PDF.
 void BM_DialogValueWorstRows(benchmark::State& State)
 {
@@ -265,8 +462,10 @@ void BM_DialogValueWorstRows(benchmark::State& State)
     std::vector<TTimed> Times;
     const std::vector<TFieldValueRow> Rows = DialogValueRows();
     const std::string Only = qEnvironmentVariable("MV_BENCH_ROWS").toStdString();
+    const QString Saved = qEnvironmentVariable("MV_BENCH_SAVE");
+    // The fields lie on the A4 page: their places count from the area's
+    // corner.
     TPageArea Area;
-    Area.Rect = QRectF(-100000, -100000, 200000, 200000);
     QTemporaryDir Dir;
     const QString Name = Dir.filePath(QStringLiteral("page.pdf"));
     QImage Page(int(std::lround(210 / 25.4 * Dpi)), int(std::lround(297 / 25.4 * Dpi)),
@@ -305,9 +504,17 @@ void BM_DialogValueWorstRows(benchmark::State& State)
                     Clock.start();
                     const double Cpu = ThreadCpuMs();
                     DrawOnPage(*Field, ToPdf, Name, Page);
-                    Times.push_back({double(Clock.nsecsElapsed()) / 1e6, PeakMegabytesSinceReset(),
-                                     Row.Label + " auf " + Place.Name + ", " + std::to_string(int(Turn)) + "° (" +
-                                         std::to_string(int(ThreadCpuMs() - Cpu)) + " ms Rechenzeit)"});
+                    const double Ms = double(Clock.nsecsElapsed()) / 1e6;
+                    const double Mb = PeakMegabytesSinceReset();
+                    const int CpuMs = int(ThreadCpuMs() - Cpu);
+                    if (!Saved.isEmpty() && !ToPdf)
+                        Page.save(QStringLiteral("%1/%2.png").arg(Saved).arg(Times.size()));
+                    const QString Label = QStringLiteral("#%1 %2 auf %3, %4° (%5 ms Rechenzeit)")
+                                              .arg(Times.size())
+                                              .arg(QString::fromStdString(Row.Label), QString::fromUtf8(Place.Name))
+                                              .arg(int(Turn))
+                                              .arg(CpuMs);
+                    Times.push_back({Ms, Mb, Label.toStdString()});
                 }
         }
     }

@@ -399,7 +399,7 @@ void TPatternRepeat::ElementReach(double& RX, double& RY) const
 }
 
 bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& F,
-                                   double MostFigures) const
+                                   double MostFigures, bool Shown) const
 {
     const TGPRectF Size = GetElementSize();
     F.EW = Size.Width;
@@ -459,11 +459,18 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     if (!(F.TW >= 1 && F.TH >= 1) || F.TW > MaxPatternTileSide || F.TH > MaxPatternTileSide ||
         F.TW * F.TH > double(MaxPatternTilePixels))
         return false;
-    // A tile of more pixels than the rectangle has costs more to paint than
+    // A tile of more pixels than the rectangle has (than the part of it the
+    // surface shows, where only that is walked) costs more to paint than
     // the rectangle's own elements, each of which paints at most what it
     // covers of it, when they are few enough to be drawn one by one: large
-    // elements in a small field.
-    if (!(Figures > MostFigures) && F.TW * F.TH > AreaPixels)
+    // elements in a small field, or in what shows of a large one.
+    QRectF Walk = Rect.ToQRectF();
+    if (Shown && TGPRasterTarget::HasDevicePixels(Graphics.GetPainter()))
+        Walk &= Graphics.GetVisibleClipBounds().ToQRectF();
+    const double WalkPixels = Walk.width() * Walk.height() * Scale * Scale;
+    const double WalkFigures =
+        (Walk.width() / F.SX + 2) * (Walk.height() / F.SY + 2) * double(std::max(ElementFigures(), 1LL));
+    if (!(WalkFigures > MostFigures) && F.TW * F.TH > WalkPixels)
         return false;
     // Elements reach into the tile with their outlines' pens too.
     F.RX += Pen;
@@ -624,7 +631,8 @@ bool TPatternRepeat::DrawThroughTile(TGPGraphics& Graphics, const TGPRectF& Rect
     for (const TPatternFill* Paint : ElementPaints())
         OwnPatterns = OwnPatterns || (Paint && Paint->Kind != pfColors && Paint->Kind != pfNone);
     TTileFrame F;
-    if (!MakeTileFrame(Graphics, Rect, F, Graphics.KeepsVectors() && OwnPatterns ? MaxPrintedFigures : MaxWalkedFigures))
+    if (!MakeTileFrame(Graphics, Rect, F, Graphics.KeepsVectors() && OwnPatterns ? MaxPrintedFigures : MaxWalkedFigures,
+                       true))
         return false;
     TGPGraphicsPath Scratch;
     const QImage Tile = RenderTile(

@@ -194,7 +194,10 @@ private:
     struct TTileFrame;
     // False where the walk over Rect is small enough to draw one by one:
     // at most MostFigures figures among its other bounds.
-    bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame, double MostFigures) const;
+    // Shown: the elements are otherwise walked only where the surface shows
+    // (the plain draw), so a tile is weighed against that part of Rect.
+    bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame, double MostFigures,
+                       bool Shown = false) const;
     // How far an element's outline and pen reach from its centre.
     void ElementReach(double& RX, double& RY) const;
     // The centres of the elements that reach into the tile, a row at a

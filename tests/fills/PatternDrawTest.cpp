@@ -1616,7 +1616,8 @@ TEST_F(PatternDraw, LargeElementsInASmallFieldAreDrawnThereAsTheirTileShowsThem)
     // largest) in an 80 x 50 mm field: a tile of one element's period holds
     // 16 million pixels, forty times the field's. The elements are drawn
     // on the page instead, and show what a tile of a field far larger gives
-    // where the two fields lie over each other.
+    // where the two fields lie over each other. So too where a field far
+    // larger than the page shows only the page's 700,000 pixels.
     struct TSurfaces : TPatternCircles
     {
         long long Largest = 0;
@@ -1636,10 +1637,9 @@ TEST_F(PatternDraw, LargeElementsInASmallFieldAreDrawnThereAsTheirTileShowsThem)
     const QImage Page = Render(1000, 700, [&](TGPGraphics& G) { C.Draw(G, Small); });
     EXPECT_LE(C.Largest, 1000 * 700);
     C.Largest = 0;
-    const QImage Tiled = Render(1000, 700, [&](TGPGraphics& G) {
-        G.SetClip(Small);
-        C.Draw(G, TGPRectF(100, 100, 20000, 20000));
-    });
+    // A page larger than the tile shows more of the large field than the
+    // tile holds: that goes through the tile.
+    const QImage Tiled = Render(4500, 4500, [&](TGPGraphics& G) { C.Draw(G, TGPRectF(100, 100, 20000, 20000)); });
     EXPECT_GT(C.Largest, 1000 * 700) << "the large field no longer goes through its tile";
     int Differing = 0, Far = 0;
     for (int Y = 100; Y < 600; ++Y)
@@ -1653,4 +1653,7 @@ TEST_F(PatternDraw, LargeElementsInASmallFieldAreDrawnThereAsTheirTileShowsThem)
     EXPECT_LE(Far, 8);
     EXPECT_LT(Differing, 800 * 500 / 100) << Far;
     EXPECT_GT(Ink(Page.copy(100, 100, 800, 500)), 1000.0);
+    C.Largest = 0;
+    Render(1000, 700, [&](TGPGraphics& G) { C.Draw(G, TGPRectF(100, 100, 20000, 20000)); });
+    EXPECT_LE(C.Largest, 1000 * 700);
 }
