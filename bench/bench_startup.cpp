@@ -11,6 +11,12 @@
 // --benchmark_enable_random_interleaving=true, so that the machine's load
 // falls on both alike.
 //
+// BM_ProcessFirstWindow times the same start until the program's first
+// window shows: the start window, as the program shows it at every start
+// without a document named on the command line (the main window shows
+// after the user's answer). Goal: at most 1.3 times BM_ProcessBareWindow,
+// compared from one run as above.
+//
 // BM_ProcessMainWindowSilentUpdateServer times the same start with the
 // update search due at every start and an update server that accepts the
 // connection and never answers (a listening socket of this process). Goal:
@@ -30,6 +36,7 @@
 #include "shell/ProgramStartup.h"
 #include "shell/TFrmMain.h"
 #include "shell/TFrmStatus.h"
+#include "shell/TFrmWillkommen.h"
 #include "shell/TMervaloApplication.h"
 
 #include <QApplication>
@@ -141,7 +148,7 @@ void NameApplication()
 // window is visible, then end. The program's child runs main()'s steps on
 // the settings the parent prepared; one that finds them damaged prepares
 // them again, as the user answers the first start's questions.
-enum class TChild { Bare, Program, ProgramDamaged };
+enum class TChild { Bare, Program, ProgramDamaged, ProgramFirstWindow };
 
 int RunChild(int argc, char** argv, TChild Kind)
 {
@@ -161,6 +168,30 @@ int RunChild(int argc, char** argv, TChild Kind)
     StartProgram();
     if (Kind == TChild::ProgramDamaged)
         PrepareSettings();
+    if (Kind == TChild::ProgramFirstWindow) {
+        // The real start window; once it shows (and has had its events, as
+        // the bare window has), the user leaves it and the program ends.
+        auto Window = MakeMainWindow();
+        TFrmStatus Status;
+        bool Ended = false;
+        Window->Terminate = [&Ended] { Ended = true; };
+        Window->StartWindow = ShowStartWindow;
+        QTimer Watch;
+        QObject::connect(&Watch, &QTimer::timeout, [&Watch] {
+            auto* Start = qobject_cast<TFrmWillkommen*>(QApplication::activeModalWidget());
+            if (!Start || !Start->isVisible())
+                return;
+            Watch.stop();
+            QCoreApplication::processEvents();
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            Start->reject();
+        });
+        Watch.start(1);
+        while (!Ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return 0;
+    }
     {
         auto Window = MakeMainWindow();
         TFrmStatus Status;
@@ -221,6 +252,13 @@ void BM_ProcessMainWindow(benchmark::State& State)
     TimeChild(State, "--child-program");
 }
 BENCHMARK(BM_ProcessMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ProcessFirstWindow(benchmark::State& State)
+{
+    SetUpdateSearch(4, QString());
+    TimeChild(State, "--child-program-first");
+}
+BENCHMARK(BM_ProcessFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ProcessMainWindowSilentUpdateServer(benchmark::State& State)
 {
@@ -288,6 +326,8 @@ int main(int argc, char** argv)
         return RunChild(argc, argv, TChild::Program);
     if (argc == 2 && std::strcmp(argv[1], "--child-program-damaged") == 0)
         return RunChild(argc, argv, TChild::ProgramDamaged);
+    if (argc == 2 && std::strcmp(argv[1], "--child-program-first") == 0)
+        return RunChild(argc, argv, TChild::ProgramFirstWindow);
 
     TMervaloApplication App(argc, argv);
     NameApplication();

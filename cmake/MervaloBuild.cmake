@@ -235,7 +235,8 @@ function(mv_add_test name)
     if(A_XSERVER_SMALL)
       set(screens ${name}_xserver 1600x1000 "${A_XSERVER}-${A_XSERVER_SMALL}"
                   ${name}_xserver_1600x1000 1600x1000 ${A_XSERVER_SMALL}
-                  ${name}_xserver_1024x768 1024x768 ${A_XSERVER_SMALL})
+                  ${name}_xserver_1024x768 1024x768 ${A_XSERVER_SMALL}
+                  ${name}_xserver_800x600 800x600 ${A_XSERVER_SMALL})
     else()
       set(screens ${name}_xserver 1600x1000 ${A_XSERVER})
     endif()

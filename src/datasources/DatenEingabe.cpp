@@ -3,6 +3,8 @@
 #include "datasources/MediumFiles.h"
 #include "foundation/messages/LineEditLimit.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,16 +262,26 @@ TDlgDatenEingabe::TDlgDatenEingabe(QWidget* Parent) : QDialog(Parent)
     connect(BtnVerwerfen, &QPushButton::clicked, this, [this] { done(ResultDiscard); });
     ConnectHelpButton(BtnHilfe);
 
-    auto* buttons = new QHBoxLayout;
+    // The recordings' buttons below their inputs, the closing buttons in a
+    // row of their own: on a screen too small for the inputs these scroll,
+    // the closing buttons stay in view.
+    auto* recordings = new QHBoxLayout;
     for (QPushButton* b : {BtnAufnNeu, BtnAufnEntfernen, BtnAufnReihenfolge})
-        buttons->addWidget(b);
+        recordings->addWidget(b);
+    recordings->addStretch();
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {BtnUebernehmen, BtnVerwerfen, BtnHilfe})
         buttons->addWidget(b);
+    auto* body = new QWidget(this);
+    auto* inputs = new QVBoxLayout(body);
+    inputs->setContentsMargins(0, 0, 0, 0);
+    inputs->addWidget(medium);
+    inputs->addWidget(TCAufnahmen);
+    inputs->addWidget(page);
+    inputs->addLayout(recordings);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(medium);
-    layout->addWidget(TCAufnahmen);
-    layout->addWidget(page);
+    layout->addWidget(new TFitScrollArea(body, this), 1);
     layout->addLayout(buttons);
 }
 
@@ -317,6 +329,7 @@ bool TDlgDatenEingabe::Execute(bool NewMedium, QWidget* Parent)
 {
     TDlgDatenEingabe dlg(Parent);
     dlg.Prepare(NewMedium);
+    CenterFormOn(&dlg, 3);
     if (dlg.exec() != ResultAccept)
         return false;
     dlg.Apply();

@@ -15,6 +15,7 @@
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TList.h"
 #include "foundation/startup/ProductConstants.h"
@@ -313,10 +314,16 @@ TDlgLayoutBlatt::TDlgLayoutBlatt(QWidget* Parent) : QDialog(Parent)
     Buttons->addWidget(BtnVerwerfen);
     Buttons->addWidget(BtnHilfe);
 
+    // On a screen too small for the groups they scroll; the buttons below
+    // them stay in view.
+    auto* Body = new QWidget(this);
+    auto* Groups = new QVBoxLayout(Body);
+    Groups->setContentsMargins(0, 0, 0, 0);
+    Groups->addWidget(GBBlatt);
+    Groups->addWidget(GBSchrift);
+    Groups->addWidget(GBDruck);
     auto* Outer = new QVBoxLayout(this);
-    Outer->addWidget(GBBlatt);
-    Outer->addWidget(GBSchrift);
-    Outer->addWidget(GBDruck);
+    Outer->addWidget(new TFitScrollArea(Body, this), 1);
     Outer->addLayout(Buttons);
 
     // The installed printers.

@@ -49,15 +49,11 @@ struct TRunningProgram
     }
 
     // The inner rectangle of an X window on the screen, as xwininfo reports
-    // it (with Frame the rectangle of the frame the window manager put round
-    // it); an empty rectangle when there is none.
-    static QRect WindowRect(const QString& Window, bool Frame = false)
+    // it; an empty rectangle when there is none.
+    static QRect WindowRect(const QString& Window)
     {
         QProcess Info;
-        QStringList Arguments{QStringLiteral("-id"), Window};
-        if (Frame)
-            Arguments << QStringLiteral("-frame");
-        Info.start(QStringLiteral("xwininfo"), Arguments);
+        Info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), Window});
         Info.waitForFinished(10000);
         const QString Out = QString::fromUtf8(Info.readAllStandardOutput());
         const auto Value = [&Out](const char* Key) {
@@ -68,7 +64,22 @@ struct TRunningProgram
         return QRect(Value("Absolute upper-left X"), Value("Absolute upper-left Y"), Value("Width"), Value("Height"));
     }
 
-    static QRect FrameRect(const QString& Window) { return WindowRect(Window, true); }
+    // The rectangle of the frame the window manager put round the window,
+    // from the frame's extents it announces on the window.
+    static QRect FrameRect(const QString& Window)
+    {
+        QProcess Prop;
+        Prop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), Window, QStringLiteral("_NET_FRAME_EXTENTS")});
+        Prop.waitForFinished(10000);
+        const QRegularExpressionMatch Extents =
+            QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"))
+                .match(QString::fromUtf8(Prop.readAllStandardOutput()));
+        const QRect Inner = WindowRect(Window);
+        if (!Extents.hasMatch())
+            return Inner;
+        return Inner.adjusted(-Extents.captured(1).toInt(), -Extents.captured(3).toInt(), Extents.captured(2).toInt(),
+                              Extents.captured(4).toInt());
+    }
 
     // Starts the program with this home.
     void Start(const QStringList& Arguments = {})

@@ -1,6 +1,6 @@
 // Where the program's windows open on a real X server with a window manager
 // (run under scripts/xserver-run, on a 1600 x 1000 screen and once more on
-// 1024 x 768): every window of the program, with the frame the window
+// 1024 x 768 and on 800 x 600): every window of the program, with the frame the window
 // manager gives it, lies on the screen, and so does every button in it.
 // The program itself, started and ended as the user does, opens its main
 // window where it closed.
@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,11 +122,16 @@ struct XServerWindowPlacement : TMainWindowFixture
         WaitForFrame(Main.get());
         const QRect Area = Main->screen()->availableGeometry();
         Main->resize(std::min(1000, Area.width() - 40), std::min(700, Area.height() - 60));
-        Main->move(Area.topLeft() + QPoint(10, 10));
+        // 10 pixels from the corner where the screen has room for the frame
+        // (the window keeps its minimum size).
+        const QSize Framed = Main->size().grownBy(Main->windowHandle()->frameMargins());
+        const QPoint At = Area.topLeft() + QPoint(std::clamp(Area.width() - Framed.width(), 0, 10),
+                                                  std::clamp(Area.height() - Framed.height(), 0, 10));
+        Main->move(At);
         UseKinds({skInlay});
         Main->activateWindow();
-        RunUntil([this, Area] { return Main->frameGeometry().topLeft() == Area.topLeft() + QPoint(10, 10); });
-        ASSERT_EQ(Main->frameGeometry().topLeft(), Area.topLeft() + QPoint(10, 10));
+        RunUntil([this, At] { return Main->frameGeometry().topLeft() == At; });
+        ASSERT_EQ(Main->frameGeometry().topLeft(), At);
     }
 };
 
@@ -315,13 +323,67 @@ TEST_F(XServerWindowPlacement, TheSheetChoiceStaysOnTheScreenWhenItsPreviewShows
             RunUntil([Window] { return OffScreen(Window).isEmpty(); });
             QTest::qWait(100);
             SaveScreen(Window, Name + QStringLiteral(" mit Vorschau"));
-            EXPECT_GT(Window->height(), Before);
+            // Taller where the screen has room.
+            if (Before < Area.height() - (Window->frameGeometry().height() - Window->height())) {
+                EXPECT_GT(Window->height(), Before);
+            }
             const QSize Screen = Window->screen()->size();
             EXPECT_TRUE(OffScreen(Window).isEmpty()) << Screen.width() << " x " << Screen.height() << ": "
                                                      << OffScreen(Window).join(QStringLiteral("; ")).toStdString();
         },
         Missing, [M] { TDlgLayoutBlatt::Execute(M->Document().Layout(), nullptr, false, M); });
     EXPECT_TRUE(Missing.isEmpty());
+}
+
+// The special-character picker, one window kept for the program's run,
+// opens on the main window each time, where it opened the first time.
+TEST_F(XServerWindowPlacement, TheSpecialCharacterPickerOpensInOnePlaceEachTime)
+{
+    QStringList Missing;
+    std::vector<QRect> Places;
+    for (int Opening = 1; Opening <= 5; ++Opening) {
+        ProgramWindows::Modal(
+            QStringLiteral("Sonderzeichen"),
+            [&](const QString& Name, QWidget* Window) {
+                WaitForFrame(Window);
+                // The place once the window manager has framed the window
+                // and stopped moving it (a busy manager may take a while),
+                // as the window's own handle has it: a widget shown again
+                // may keep the frame it had while hidden.
+                const QWindow* Handle = Window->windowHandle();
+                QRect Last;
+                QElapsedTimer Clock;
+                Clock.start();
+                for (int Still = 0; Still < 3 && Clock.elapsed() < 15000;) {
+                    QTest::qWait(100);
+                    const bool Framed = !Handle->frameMargins().isNull();
+                    Still = Framed && Handle->frameGeometry() == Last ? Still + 1 : 0;
+                    Last = Handle->frameGeometry();
+                }
+                Places.push_back(Last);
+                if (Opening == 1)
+                    SaveScreen(Window, Name);
+                EXPECT_TRUE(OffScreen(Window).isEmpty()) << OffScreen(Window).join(QStringLiteral("; ")).toStdString();
+            },
+            Missing, [] {
+                QString FontName = QStringLiteral("Liberation Sans");
+                QString Character;
+                TDlgSonderzeichen::Execute(FontName, Character, false, true);
+            });
+    }
+    ASSERT_TRUE(Missing.isEmpty());
+    ASSERT_EQ(Places.size(), 5u);
+    for (size_t Opening = 1; Opening < Places.size(); ++Opening)
+        EXPECT_EQ(Places[Opening], Places[0]) << "opening " << Opening + 1 << ": " << Text(Places[Opening]).toStdString()
+                                              << ", first " << Text(Places[0]).toStdString();
+    // Centred on the main window, as far as the screen lets it be.
+    const QRect Area = Main->screen()->availableGeometry();
+    const QRect Centred(Main->frameGeometry().center() - QPoint(Places[0].width() / 2, Places[0].height() / 2),
+                        Places[0].size());
+    if (Area.contains(Centred)) {
+        EXPECT_LE((Places[0].center() - Main->frameGeometry().center()).manhattanLength(), 2)
+            << Text(Places[0]).toStdString() << " on " << Text(Main->frameGeometry()).toStdString();
+    }
 }
 
 namespace {
@@ -347,6 +409,50 @@ struct XServerMainWindowPlacement : ::testing::Test
         const QStringList Asked = Run.AnswerUntilMainWindow(Window);
         EXPECT_FALSE(Window.isEmpty()) << Asked.join(QStringLiteral(" | ")).toStdString();
         return Window.isEmpty() ? QRect() : TRunningProgram::SettledRect(Window);
+    }
+
+    // The main window's placement as the program stored it: its keys of the
+    // settings file in their order, "key=value; ...".
+    QString StoredPlacement() const
+    {
+        QStringList Keys;
+        bool InSection = false;
+        for (const QString& Line : Run.SettingsText().split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+            if (Line.startsWith(QLatin1Char('[')))
+                InSection = Line.compare(QStringLiteral("[FrmMain]"), Qt::CaseInsensitive) == 0;
+            else if (InSection && Line.startsWith(QStringLiteral("Win")))
+                Keys << Line;
+        }
+        return Keys.join(QStringLiteral("; "));
+    }
+
+    static bool Maximised(const QString& Window)
+    {
+        QProcess Prop;
+        Prop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), Window, QStringLiteral("_NET_WM_STATE")});
+        Prop.waitForFinished(10000);
+        const QString Out = QString::fromUtf8(Prop.readAllStandardOutput());
+        return Out.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+               Out.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    }
+
+    // A double click on the window's title bar, which maximises a window
+    // and restores a maximised one; waits until the window manager has.
+    static bool ToggleMaximised(const QString& Window)
+    {
+        const bool Was = Maximised(Window);
+        const QRect Frame = TRunningProgram::FrameRect(Window);
+        const QRect Inner = TRunningProgram::WindowRect(Window);
+        TRunningProgram::Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                              QString::number(Frame.center().x()),
+                              QString::number((Frame.top() + Inner.top()) / 2), QStringLiteral("click"),
+                              QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                              QStringLiteral("80"), QStringLiteral("1")});
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Maximised(Window) == Was && Clock.elapsed() < 5000)
+            TRunningProgram::Wait(50);
+        return Maximised(Window) != Was;
     }
 
     // Ends the program as the user does: "Beenden" of the menu "Datei".
@@ -383,17 +489,70 @@ TEST_F(XServerMainWindowPlacement, TheMainWindowOpensWhereItClosed)
             << Text(Screen).toStdString();
         Quit(Window);
     }
-    // Moved and sized by the user: it comes back there.
+    // Moved and sized by the user: it comes back there. The size suits this
+    // screen (the window keeps its minimum), and the frame lies on it.
     StartAndPlace(Window);
     ASSERT_FALSE(Window.isEmpty());
-    TRunningProgram::Xdo({QStringLiteral("windowsize"), QStringLiteral("--sync"), Window, QStringLiteral("900"),
-                          QStringLiteral("640")});
-    TRunningProgram::Xdo({QStringLiteral("windowmove"), QStringLiteral("--sync"), Window, QStringLiteral("40"),
-                          QStringLiteral("50")});
+    TRunningProgram::Xdo({QStringLiteral("windowsize"), QStringLiteral("--sync"), Window,
+                          QString::number(std::min(900, Screen.width() - 80)),
+                          QString::number(std::min(640, Screen.height() - 80))});
+    const QSize Framed = TRunningProgram::FrameRect(Window).size();
+    const QPoint FrameAt(Screen.left() + std::max(0, std::min(40, Screen.width() - Framed.width())),
+                         Screen.top() + std::max(0, std::min(50, Screen.height() - Framed.height())));
+    const auto MoveTo = [&Window](const QPoint& At) {
+        TRunningProgram::Xdo({QStringLiteral("windowmove"), QStringLiteral("--sync"), Window, QString::number(At.x()),
+                              QString::number(At.y())});
+        TRunningProgram::SettledRect(Window);
+    };
+    MoveTo(FrameAt);
+    // The window manager may place the inner window where the frame was
+    // asked for.
+    if (const QRect Frame = TRunningProgram::FrameRect(Window); Frame.topLeft() != FrameAt)
+        MoveTo(FrameAt + (TRunningProgram::WindowRect(Window).topLeft() - Frame.topLeft()));
     const QRect Moved = TRunningProgram::SettledRect(Window);
+    EXPECT_TRUE(Screen.contains(TRunningProgram::FrameRect(Window)))
+        << Text(TRunningProgram::FrameRect(Window)).toStdString() << " on " << Text(Screen).toStdString();
     EXPECT_NE(Moved, First);
     Quit(Window);
     const QRect Back = StartAndPlace(Window);
     EXPECT_EQ(Back, Moved);
     Quit(Window);
+}
+
+TEST_F(XServerMainWindowPlacement, AMaximisedWindowKeepsItsNormalPlaceOverFiveStarts)
+{
+    QString Window;
+    const QRect Normal = StartAndPlace(Window);
+    ASSERT_FALSE(Window.isEmpty());
+    const QRect NormalFrame = TRunningProgram::FrameRect(Window);
+    // Maximised by the user, and ended so.
+    ASSERT_TRUE(ToggleMaximised(Window));
+    TRunningProgram::SettledRect(Window);
+    Quit(Window);
+    // The normal place: the frame's corner and the inner size the window
+    // had before it was maximised.
+    const QString Stored = QStringLiteral("WinState=2; WinLeft=%1; WinTop=%2; WinHeight=%3; WinWidth=%4")
+                               .arg(NormalFrame.left())
+                               .arg(NormalFrame.top())
+                               .arg(Normal.height())
+                               .arg(Normal.width());
+    EXPECT_EQ(StoredPlacement().toStdString(), Stored.toStdString());
+    // Five starts of the maximised window, each ended as it opened: the
+    // normal place stays.
+    for (int Start = 1; Start <= 5; ++Start) {
+        StartAndPlace(Window);
+        ASSERT_FALSE(Window.isEmpty());
+        EXPECT_TRUE(Maximised(Window)) << "start " << Start;
+        Quit(Window);
+        EXPECT_EQ(StoredPlacement().toStdString(), Stored.toStdString()) << "after start " << Start;
+    }
+    // Restored by the user, the window lies where it lay before.
+    StartAndPlace(Window);
+    ASSERT_FALSE(Window.isEmpty());
+    ASSERT_TRUE(ToggleMaximised(Window));
+    EXPECT_EQ(TRunningProgram::SettledRect(Window), Normal)
+        << Text(TRunningProgram::SettledRect(Window)).toStdString() << ", before " << Text(Normal).toStdString();
+    Quit(Window);
+    EXPECT_EQ(StoredPlacement().toStdString(),
+              QString(Stored).replace(QStringLiteral("WinState=2"), QStringLiteral("WinState=0")).toStdString());
 }

@@ -5,6 +5,7 @@
 #include "controls/TMyRichEdit.h"
 #include "dialogs/frames/FontFamilyList.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
 #include "platform/base/Cp1252.h"
 #include "text/TFontInfo.h"
 
@@ -130,6 +131,9 @@ int TDlgSonderzeichen::ShowPicker(const QString& FontName, bool Symbols, bool Fo
     GBFontFamilies->ShowFilter(KindFilter, true);
     FillFontList();
     CharListBox1->SetFontName(FFamily);
+    // On the main window at every showing: the window is kept for the next
+    // one, and a window manager would place it again where its frame lay.
+    CenterFormOn(this, 2);
     return exec();
 }
 

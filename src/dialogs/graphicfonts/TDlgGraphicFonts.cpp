@@ -4,6 +4,8 @@
 #include "dialogs/graphicfonts/TDlgGraphicsFontChars.h"
 #include "dialogs/graphicfonts/TFraGraphicsFonts.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "foundation/runtime/OutsideText.h"
 #include "text/graphicfonts/TGFCharInfo.h"
 #include "text/graphicfonts/TGraphicFont.h"
@@ -46,7 +48,13 @@ TDlgGraphicFonts::TDlgGraphicFonts(QWidget* Parent) : QDialog(Parent)
     }
     SCZeichen->setWidget(Sheet);
     SCZeichen->setMinimumSize(Sheet->width() + 24, 480);
-    Layout->addWidget(SCZeichen, 1);
+    // On a screen too small for the sheet and the inputs they scroll; the
+    // buttons below them stay in view.
+    auto* Body = new QWidget(this);
+    auto* BodyColumn = new QVBoxLayout(Body);
+    BodyColumn->setContentsMargins(0, 0, 0, 0);
+    BodyColumn->addWidget(SCZeichen, 1);
+    Layout->addWidget(new TFitScrollArea(Body, this), 1);
 
     auto* Inputs = new QGridLayout;
     FISpaceSize = new TIntInput(this);
@@ -63,7 +71,7 @@ TDlgGraphicFonts::TDlgGraphicFonts(QWidget* Parent) : QDialog(Parent)
     Inputs->addWidget(FICharSpace, 0, 3);
     Inputs->addWidget(new QLabel(QStringLiteral("* der durchnittlichen Breite aller definierten Zeichen"), this), 1, 0,
                       1, 4);
-    Layout->addLayout(Inputs);
+    BodyColumn->addLayout(Inputs);
 
     auto* Buttons = new QHBoxLayout;
     BtnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
@@ -108,6 +116,7 @@ bool TDlgGraphicFonts::Execute(TGraphicFont& F, QWidget* Parent)
 {
     TDlgGraphicFonts Dialog(Parent);
     Dialog.Load(F);
+    CenterFormOn(&Dialog, 3);
     Dialog.exec();
     return Dialog.Saved;
 }

@@ -6,6 +6,7 @@
 #include "dialogs/graphicfonts/TGraphicsFontCharsInfos.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "foundation/runtime/OutsideText.h"
 #include "foundation/settings/SettingsStore.h"
 #include "text/graphicfonts/TGraphicFont.h"
@@ -85,9 +86,15 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars(QWidget* Parent)
     Buttons->addWidget(BtnOK);
     Buttons->addWidget(BtnCancel);
     Buttons->addWidget(BtnHelp);
+    // On a screen too small for the folders, the files and the characters
+    // they scroll; the buttons below them stay in view.
+    auto* Body = new QWidget(this);
+    auto* BodyColumn = new QVBoxLayout(Body);
+    BodyColumn->setContentsMargins(0, 0, 0, 0);
+    BodyColumn->addLayout(Top);
+    BodyColumn->addWidget(SCChars, 1);
     auto* Column = new QVBoxLayout(this);
-    Column->addLayout(Top);
-    Column->addWidget(SCChars, 1);
+    Column->addWidget(new TFitScrollArea(Body, this), 1);
     Column->addLayout(Buttons);
     resize(SCChars->width() + 24, 860);
 
@@ -118,8 +125,9 @@ bool TDlgGraphicsFontChars::Execute(TGraphicFont& Font, QWidget* Parent)
 {
     TDlgGraphicsFontChars Dialog(Parent);
     Dialog.Prepare(Font);
-    // Its 860 pixels of height fit a large screen only.
-    FitFormOnScreen(&Dialog);
+    // Its 860 pixels of height fit a large screen only: over the window it
+    // belongs to, whole on the screen.
+    CenterFormOn(&Dialog, 3);
     const bool Confirmed = Dialog.exec() == QDialog::Accepted;
     return Dialog.Finish(Confirmed);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/pictures/TBilderBox.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/Basics.h"
+#include "foundation/runtime/FitScrollArea.h"
 #include "foundation/runtime/OutsideText.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TLongOperation.h"
@@ -264,6 +265,9 @@ bool TDlgBilder::Execute(TBildBasis* Picture, bool FrameEditable)
         return false;
     TDlgBilder& Form = Instance();
     Form.Open(Picture, FrameEditable);
+    // On the main window at every showing, whole on the screen: the window
+    // is kept for the next one.
+    CenterFormOn(&Form, 2);
     return Form.Finish(Form.exec());
 }
 
@@ -295,7 +299,11 @@ TDlgBilder::TDlgBilder(QWidget* Parent) : QDialog(Parent), FWork(std::make_uniqu
     auto* Left = new QVBoxLayout;
     Left->addWidget(BuildSourcePages());
     Left->addWidget(BuildOptions(), 1);
-    auto* Columns = new QHBoxLayout;
+    // On a screen too small for the pages they scroll; the buttons below
+    // them stay in view.
+    auto* Body = new QWidget(this);
+    auto* Columns = new QHBoxLayout(Body);
+    Columns->setContentsMargins(0, 0, 0, 0);
     Columns->addLayout(Left);
     Columns->addWidget(BuildPreviewPages(), 1);
     auto* Buttons = new QHBoxLayout;
@@ -305,7 +313,7 @@ TDlgBilder::TDlgBilder(QWidget* Parent) : QDialog(Parent), FWork(std::make_uniqu
     Buttons->addWidget(BtnHilfe);
     Buttons->addStretch(1);
     auto* Outer = new QVBoxLayout(this);
-    Outer->addLayout(Columns, 1);
+    Outer->addWidget(new TFitScrollArea(Body, this), 1);
     Outer->addLayout(Buttons);
     resize(900, 600);
 

@@ -8,8 +8,11 @@
 #include <QStringDecoder>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -370,10 +373,97 @@ void TMyMemIniFile::Clear()
 // ---------------------------------------------------------------------------
 // Window placement
 
+namespace {
+
+// The normal place of a window placed by stored bounds: the frame's top-left
+// corner and the inner size, as the window last showed them in the normal
+// state, or as the stored bounds gave them until it does. A maximised window
+// has another frame than a normal one (and one that opens maximised never
+// shows its normal frame), so its normal place is never taken from it.
+class TNormalPlace : public QObject
+{
+public:
+    explicit TNormalPlace(QWidget* Form) : QObject(Form), FForm(Form)
+    {
+        setObjectName(QStringLiteral("MvNormalPlace"));
+        // A window manager may move and size a window it maximises before it
+        // says so: a place is taken once the window has rested in the normal
+        // state for a moment.
+        FSettle.setSingleShot(true);
+        FSettle.setInterval(250);
+        connect(&FSettle, &QTimer::timeout, this, &TNormalPlace::Take);
+        Form->installEventFilter(this);
+    }
+
+    static TNormalPlace* Of(const QWidget* Form)
+    {
+        return Form ? dynamic_cast<TNormalPlace*>(
+                          Form->findChild<QObject*>(QStringLiteral("MvNormalPlace"), Qt::FindDirectChildrenOnly))
+                    : nullptr;
+    }
+
+    // Invalid while none is known.
+    QRect Place;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FForm) {
+            switch (Event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::WindowStateChange:
+                if (ShowsNormal())
+                    FSettle.start();
+                else
+                    FSettle.stop();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool ShowsNormal() const
+    {
+        return FForm && FForm->isVisible() &&
+               !(FForm->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+
+    // Only a framed window tells where its frame lies.
+    void Take()
+    {
+        if (!ShowsNormal())
+            return;
+        const QWindow* Handle = FForm->windowHandle();
+        const bool Framed = (FForm->windowFlags() & Qt::FramelessWindowHint) ||
+                            (Handle && !Handle->frameMargins().isNull());
+        if (Framed)
+            Place = QRect(FForm->frameGeometry().topLeft(), FForm->size());
+    }
+
+    QPointer<QWidget> FForm;
+    QTimer FSettle;
+};
+
+// The form's keeper of its normal place, made at its first placement.
+TNormalPlace& NormalPlaceOf(QWidget* Form)
+{
+    TNormalPlace* Keeper = TNormalPlace::Of(Form);
+    return Keeper ? *Keeper : *new TNormalPlace(Form);
+}
+
+} // namespace
+
 bool ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height, int Width)
 {
     if (!Form)
         return false;
+    TNormalPlace& Normal = NormalPlaceOf(Form);
+    Normal.Place = QRect();
     if (Left < 0 || Top < 0) {
         QScreen* screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -388,6 +478,9 @@ bool ApplyFormPlacement(QWidget* Form, int State, int Left, int Top, int Height,
     Form->move(Left, Top);
     // Bounds stored on a larger screen come back inside this one.
     FitFormOnScreen(Form);
+    // Until the window shows in the normal state, its normal place is the
+    // one it was given here.
+    Normal.Place = QRect(Form->pos(), Form->size());
     Qt::WindowStates states = Form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (State == 2)
         states |= Qt::WindowMaximized;
@@ -417,13 +510,20 @@ void TMyMemIniFile::WriteFormPlacement(QWidget* Form)
     const int state = (s & Qt::WindowMinimized) ? 1 : ((s & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2 : 0);
     // The restored bounds, so that a maximised window keeps its normal size:
     // the place of its frame and its inner size, as ApplyFormPlacement sets
-    // them.
-    QRect normal = Form->normalGeometry();
-    if (!normal.isValid() || normal.isEmpty())
-        normal = Form->geometry();
-    // The frame's offset as the window last showed with it (kept when the
-    // window is hidden before it is stored); none before it was framed.
-    normal.translate(Form->frameGeometry().topLeft() - Form->geometry().topLeft());
+    // them. A window that is not normal now gives the place it last had in
+    // the normal state.
+    const TNormalPlace* Keeper = TNormalPlace::Of(Form);
+    QRect normal;
+    if (state != 0 && Keeper && Keeper->Place.isValid()) {
+        normal = Keeper->Place;
+    } else {
+        normal = Form->normalGeometry();
+        if (!normal.isValid() || normal.isEmpty())
+            normal = Form->geometry();
+        // The frame's offset as the window last showed with it (kept when the
+        // window is hidden before it is stored); none before it was framed.
+        normal.translate(Form->frameGeometry().topLeft() - Form->geometry().topLeft());
+    }
     WriteInteger(section, QStringLiteral("WinState"), state);
     WriteInteger(section, QStringLiteral("WinLeft"), normal.left());
     WriteInteger(section, QStringLiteral("WinTop"), normal.top());
