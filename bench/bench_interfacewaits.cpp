@@ -16,6 +16,13 @@
 // and pasting it), opened from its file.
 // BM_SaveDocumentWithLargePhoto: a document whose picture field shows a
 // 24-megapixel photo not made yet, saved (its preview picture is drawn).
+// BM_MetafileDropped: an EMF of 1,000,000 records (some 40 MB, made here)
+// dropped on the main window's page view, until the page view shows the
+// new graphic field's metafile played.
+// BM_ScanThenUndoStep: a picture field of a scanned A4 page at 600 dpi
+// (4960 x 7016 pixels, photo-like, not encoded yet, as a scan arrives) in
+// the main window, then the undo step of the next command, which needs the
+// picture's PNG bytes.
 #include "document/TBlattInfo.h"
 #include "document/TBlattLinien.h"
 #include "document/TFeldBild.h"
@@ -28,11 +35,19 @@
 #include "shell/PrintLoop.h"
 #include "shell/ProgramStartup.h"
 
+#include "BenchMainWindow.h"
 #include "BenchPrintDevice.h"
 #include "InterfaceWait.h"
+#include "common/LargeMetafile.h"
+#include "document/TFeldGrafik.h"
+#include "document/TUndoList.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
@@ -139,8 +154,19 @@ void BM_OpenDocumentOfOnePictureManyFields(benchmark::State& State)
         auto Info = TBlattInfo::CreateForKind(skLabel);
         Doc.Layout().ApplyBlattInfo(*Info);
         TLayoutBereich* Label = Doc.Layout().GetBereich(skLabel, 0);
-        for (int I = 0; I < 3000; ++I)
-            AddPictureField(Doc, skLabel, Label, Path, float(I % 50) * 20, float(I / 50) * 15, 120, 80);
+        // One field made from the file, the others copies of it, as the
+        // user copies a field and pastes it.
+        AddPictureField(Doc, skLabel, Label, Path, 0, 0, 120, 80);
+        const TFeldBasis& First = *Doc.Felder(skLabel).Items(0);
+        for (int I = 1; I < 3000; ++I) {
+            auto Copy = std::make_unique<TFeldBild>(Label, nullptr, float(I % 50) * 20, float(I / 50) * 15);
+            Copy->Assign(First);
+            Copy->PosX = float(I % 50) * 20;
+            Copy->PosY = float(I / 50) * 15;
+            Copy->UpdateGeometry();
+            Copy->UpdateBildRect(Copy->EditRect);
+            Doc.Felder(skLabel).AddFeld(std::move(Copy));
+        }
         Doc.Save(Base, false);
     }
     double Longest = 0;
@@ -171,6 +197,85 @@ void BM_SaveDocumentWithLargePhoto(benchmark::State& State)
     State.counters["LongestWaitMs"] = Longest;
 }
 BENCHMARK(BM_SaveDocumentWithLargePhoto)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+void BM_MetafileDropped(benchmark::State& State)
+{
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("plan.emf"));
+    {
+        QFile File(Path);
+        const QByteArray Emf = LargeMetafile::Emf(1000000);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Emf) != Emf.size()) {
+            State.SkipWithError("no file");
+            return;
+        }
+    }
+    State.SetLabel(QStringLiteral("%1 MB").arg(double(QFileInfo(Path).size()) / (1 << 20), 0, 'f', 1).toStdString());
+    TMainWindow Window;
+    double Longest = 0;
+    for (auto _ : State) {
+        auto* Data = new QMimeData;
+        Data->setUrls({QUrl::fromLocalFile(Path)});
+        const int Before = Window.List().Count();
+        TWaitMeter Meter(Longest);
+        Meter.Start();
+        // Dropped as the window system delivers a drop from the file manager.
+        const QPoint P = Window.View()->rect().center();
+        QDragEnterEvent Enter(P, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.View(), &Enter);
+        QDropEvent Drop(QPointF(P), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.View(), &Drop);
+        auto* Feld = Window.List().Count() == Before + 1 ? dynamic_cast<TFeldGrafik*>(Window.List().Items(Before))
+                                                           : nullptr;
+        // The page view is drawn as the window system asks for it, until it
+        // shows the metafile played.
+        const auto Shown = [Feld] { return Feld && Feld->DrewPlayedMetafile(); };
+        while (Feld && !Shown() && Meter.Clock.elapsed() < 300000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            Window.View()->update();
+        }
+        QApplication::processEvents();
+        Meter.Stop();
+        delete Data;
+        if (!Shown())
+            State.SkipWithError("the metafile was not taken or not shown");
+        Window.List().Clear();
+        Window.View()->InvalidatePage();
+        QApplication::processEvents();
+    }
+    Window.Main->SetDocumentModified(false);
+    State.counters["LongestWaitMs"] = Longest;
+}
+BENCHMARK(BM_MetafileDropped)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
+
+void BM_ScanThenUndoStep(benchmark::State& State)
+{
+    TMainWindow Window;
+    double Longest = 0;
+    for (auto _ : State) {
+        // A scan's picture arrives as pixels, not yet encoded.
+        const QString Path = QDir::temp().filePath(QStringLiteral("scan-%1.jpg").arg(QCoreApplication::applicationPid()));
+        MakePhoto(Path, 4960, 7016, 9);
+        QImage Scan(Path);
+        QFile::remove(Path);
+        Scan = Scan.convertToFormat(QImage::Format_ARGB32);
+        TLayoutBereich* Area = Window.Main->CurrentBereich();
+        auto Feld = TFeldBild::CreateFromBitmap(Scan, Area, Window.View(), 100, 100, QByteArray());
+        Scan = QImage();
+        Window.List().AddFeld(std::move(Feld));
+        Window.View()->InvalidatePage();
+        QApplication::processEvents();
+        Longest = std::max(Longest, LongestInterfaceWaitMs(
+                                        [&] { Window.Main->Undo()->PushUndo(QStringLiteral("Feld verschieben")); }));
+        Window.Main->Undo()->DropLastUndo();
+        Window.List().Clear();
+        Window.View()->InvalidatePage();
+        QApplication::processEvents();
+    }
+    Window.Main->SetDocumentModified(false);
+    State.counters["LongestWaitMs"] = Longest;
+}
+BENCHMARK(BM_ScanThenUndoStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 
 } // namespace
 

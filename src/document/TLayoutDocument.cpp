@@ -12,6 +12,7 @@
 #include "foundation/startup/ProductConstants.h"
 #include "fills/TGPTextures.h"
 #include "fills/TStrukturen.h"
+#include "pictures/OffThread.h"
 #include "pictures/TMemBilder.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,6 +29,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -148,6 +151,22 @@ std::string NativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// Whether the calling thread is the interface thread of a running
+// application, which serves its events while a worker writes.
+bool OnInterfaceThread()
+{
+    const QCoreApplication* App = QCoreApplication::instance();
+    return App && QThread::currentThread() == App->thread();
+}
+
+// Runs the system call Call, which returns 0 or an error number, on a
+// worker while the interface thread serves its events (not the user's
+// input) when the caller is that thread; else here.
+int BesideTheInterface(const std::function<int()>& Call)
+{
+    return OnInterfaceThread() ? RunOffInterfaceThread<int>(Call, false) : Call();
+}
+
 // The written document's bytes to a file descriptor, gathered in pieces of
 // 64 KiB; the system's error number of a failed write is kept for the
 // message.
@@ -157,28 +176,31 @@ public:
     explicit TFileWriter(int fd) : FFd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     int Error = 0;
 
+    // Whether a large block was written (the file is large).
+    bool Large() const { return FLarge; }
+
     // Hands the gathered bytes to the system; false when it refused them.
     bool Flush()
     {
-        qsizetype done = 0;
-        while (done < FPending.size()) {
-            const ssize_t n = ::write(FFd, FPending.constData() + done, size_t(FPending.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                Error = n < 0 ? errno : ENOSPC;
-                return false;
-            }
-            done += n;
-        }
+        Error = WriteAll(FFd, FPending.constData(), FPending.size());
         FPending.clear();
-        return true;
+        return Error == 0;
     }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 count) override
     {
+        // A large block (a picture's bytes) goes to the system as it is,
+        // from a worker: its copy into the file takes a while.
+        if (count >= LargeBlock) {
+            if (!Flush())
+                return -1;
+            const int fd = FFd;
+            FLarge = true;
+            Error = BesideTheInterface([fd, data, count] { return WriteAll(fd, data, qsizetype(count)); });
+            return Error == 0 ? count : -1;
+        }
         FPending.append(data, qsizetype(count));
         if (FPending.size() >= PieceSize && !Flush())
             return -1;
@@ -186,9 +208,26 @@ protected:
     }
 
 private:
+    // Writes Count bytes; 0, or the system's error number.
+    static int WriteAll(int fd, const char* data, qsizetype count)
+    {
+        qsizetype done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(fd, data + done, size_t(count - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            done += n;
+        }
+        return 0;
+    }
+
     static constexpr qsizetype PieceSize = 64 * 1024;
+    static constexpr qint64 LargeBlock = 1024 * 1024;
     int FFd;
     QByteArray FPending;
+    bool FLarge = false;
 };
 
 [[noreturn]] void FailWrite(int error)
@@ -298,8 +337,10 @@ void TLayoutDocument::Save(const QString& basePath, bool keepBackup)
         }
         if (!file.Flush())
             FailWrite(file.Error);
-        if (::fsync(fd) != 0)
-            FailWrite(errno);
+        // Flushing a large document to the disk takes a while.
+        const auto sync = [fd] { return ::fsync(fd) == 0 ? 0 : errno; };
+        if (const int error = file.Large() ? BesideTheInterface(sync) : sync(); error != 0)
+            FailWrite(error);
         // The descriptor is gone after close, also when it reports an error.
         const int closed = ::close(std::exchange(fd, -1));
         if (closed != 0 && errno != EINTR)

@@ -9,11 +9,15 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 QThreadPool* Workers = nullptr;
 // Set once the application object has ended: no job starts after that.
 bool WorkersEnded = false;
+// The process that made the workers.
+pid_t WorkersProcess = 0;
 
 // How long the end of the application waits for the jobs that run.
 constexpr int EndWaitMs = 1500;
@@ -29,7 +33,12 @@ QThreadPool* PictureWorkers()
 {
     if (WorkersEnded || !QCoreApplication::instance())
         return nullptr;
+    // A child process made by fork has none of its parent's threads: its
+    // work runs where it is asked for.
+    if (Workers && WorkersProcess != ::getpid())
+        return nullptr;
     if (!Workers) {
+        WorkersProcess = ::getpid();
         Workers = new QThreadPool;
         // Two at least, so that a picture the page view waits for is not
         // queued behind a dialog's decode on a machine of one processor.

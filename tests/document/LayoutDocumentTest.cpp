@@ -23,6 +23,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <numbers>
+#include <QTimer>
+
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -869,4 +871,29 @@ TEST_F(LayoutDocumentTest, ASaveKilledAtAnyMomentLeavesDocumentAndBackupComplete
         ASSERT_NO_THROW(inBackup = counterOf(base + QStringLiteral(".mvbak")));
         EXPECT_LE(inBackup, onDisk);
     }
+}
+
+// A document with a large block (an object's stored bytes, as a picture's
+// are) is written from a worker while the interface thread serves its
+// events, and reads back the same.
+TEST_F(LayoutDocumentTest, ALargeBlockIsWrittenWhileTheInterfaceServesItsEvents)
+{
+    TLayoutDocument doc;
+    QByteArray large(8 << 20, Qt::Uninitialized);
+    std::mt19937 random(3);
+    for (char& c : large)
+        c = char(random());
+    AddObject(doc, 1, large);
+    const QString base = Path(QStringLiteral("Gross"));
+    bool served = false;
+    QTimer::singleShot(0, [&served] { served = true; });
+    doc.Save(base, false);
+    EXPECT_TRUE(served);
+    EXPECT_EQ(LeftBeside(base), QStringList());
+    TLayoutDocument back;
+    back.Load(base + QStringLiteral(".mvk"));
+    ASSERT_EQ(back.Felder(1).Count(), 1);
+    auto* object = dynamic_cast<TTestObjektFeld*>(back.Felder(1).Items(0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Storage.Data, large);
 }
