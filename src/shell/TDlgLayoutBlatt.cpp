@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -527,9 +528,11 @@ void TDlgLayoutBlatt::UpdateSheetButtons()
         Preview->setVisible(false);
     }
     // The preview makes the dialog taller: it must still lie whole on its
-    // screen.
-    if (isVisible())
+    // screen, also once its scrolling part has taken the new size.
+    if (isVisible()) {
         FitFormOnScreen(this);
+        QTimer::singleShot(0, this, [this] { FitFormOnScreen(this); });
+    }
     BtnAendern->setEnabled(Chosen);
     BtnUebernehmen->setEnabled(Chosen);
     BtnNeu->setEnabled(CBBlattTyp->currentIndex() >= 0);

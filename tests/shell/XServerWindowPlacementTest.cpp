@@ -323,9 +323,10 @@ TEST_F(XServerWindowPlacement, TheSheetChoiceStaysOnTheScreenWhenItsPreviewShows
             RunUntil([Window] { return OffScreen(Window).isEmpty(); });
             QTest::qWait(100);
             SaveScreen(Window, Name + QStringLiteral(" mit Vorschau"));
-            // Taller where the screen has room.
+            // Where the screen has room the preview shows whole, the window
+            // grown as far as it needs.
             if (Before < Area.height() - (Window->frameGeometry().height() - Window->height())) {
-                EXPECT_GT(Window->height(), Before);
+                EXPECT_EQ(Dialog->Preview->visibleRegion().boundingRect(), Dialog->Preview->rect());
             }
             const QSize Screen = Window->screen()->size();
             EXPECT_TRUE(OffScreen(Window).isEmpty()) << Screen.width() << " x " << Screen.height() << ": "
