@@ -709,3 +709,149 @@ TEST_F(TMengenTextDialogFixture, ScreenshotsOfEveryPage)
                         Dialog->PageControl1->currentWidget(), QString::fromLatin1(Names[Page]));
     }
 }
+
+namespace {
+
+// The editor's text as the reader gives it back: paragraphs joined by "\n",
+// line breaks within them as "\n" too.
+QString EditorText(const TMyRichEdit& Edit)
+{
+    QString Text = Edit.document()->toRawText();
+    Text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    Text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return Text;
+}
+
+// Adds pieces From to To - 1 to the end of a document: piece N is Unit in
+// format N of the formats, in turn (none given: the document's own format);
+// a paragraph ends after each round of the formats.
+void FillWith(QTextDocument& Document, const QString& Unit, const std::vector<QTextCharFormat>& Formats, qsizetype From,
+              qsizetype To)
+{
+    QTextCursor Cursor(&Document);
+    Cursor.movePosition(QTextCursor::End);
+    Cursor.beginEditBlock();
+    if (Formats.empty())
+        Cursor.insertText(Unit.repeated(To - From));
+    else
+        for (qsizetype I = From; I < To; ++I) {
+            Cursor.insertText(Unit, Formats[size_t(I) % Formats.size()]);
+            if (size_t(I) % Formats.size() == Formats.size() - 1)
+                Cursor.insertBlock();
+        }
+    Cursor.endEditBlock();
+}
+
+// Where two long texts part (a failure shows that place, not megabytes).
+void ExpectSameText(const QString& Got, const QString& Want)
+{
+    qsizetype At = 0;
+    while (At < Got.size() && At < Want.size() && Got[At] == Want[At])
+        ++At;
+    EXPECT_TRUE(At == Got.size() && At == Want.size())
+        << "lengths " << Got.size() << " and " << Want.size() << ", first difference at " << At << ": \""
+        << qPrintable(Got.mid(std::max<qsizetype>(0, At - 20), 40)) << "\" against \""
+        << qPrintable(Want.mid(std::max<qsizetype>(0, At - 20), 40)) << "\"";
+}
+
+} // namespace
+
+// The editor filled to the stored text's limit in German, in Chinese and in
+// formats that change at every word (in short paragraphs: a long one is
+// another test's matter): what "Übernehmen" takes reads back
+// whole through the field, its record and the next opening; a few more
+// letters pass the limit, and "Übernehmen" then names the limit and keeps
+// the dialog open with every letter typed.
+TEST_F(TMengenTextDialogFixture, WhatTheEditorTakesReadsBackWholeAndBeyondTheLimitItIsRefusedByName)
+{
+    std::vector<QTextCharFormat> Heavy;
+    for (int I = 0; I < 24; ++I) {
+        QTextCharFormat F;
+        F.setFontWeight(I % 2 ? QFont::Bold : QFont::Normal);
+        F.setFontItalic(I % 3 == 0);
+        F.setFontUnderline(I % 5 == 0);
+        F.setFontPointSize(8 + I);
+        F.setForeground(QColor::fromHsv(I * 15, 255, 200));
+        if (I % 4 == 0)
+            F.setFontFamilies({QStringLiteral("Liberation Serif")});
+        Heavy.push_back(F);
+    }
+    struct TCase
+    {
+        const char* Name;
+        QString Unit;
+        std::vector<QTextCharFormat> Formats;
+    };
+    const std::vector<TCase> Cases = {
+        {"German", QStringLiteral("Die Größe der Hülle „Wüstenwind“\t– Übersicht für 12 €\n"), {}},
+        {"Chinese", QStringLiteral("中文字符测试汉语我们你他的是在不了有和人这。\n"), {}},
+        {"formats at every word", QStringLiteral("Wörter "), Heavy},
+    };
+    // 28 letters stored in four characters each
+    const QString Beyond = QStringLiteral("ÄÖÜäöüß").repeated(4);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Feld->RtfText.clear();
+        TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+        QTextDocument& Document = *Dialog->REText->document();
+        // the stored size of a piece, measured on the first 240, then 40
+        // characters of the stored text under the limit (the last ones
+        // letters of one character each)
+        // in rounds, each going nine tenths of the way left
+        qsizetype Done = 0, Size = Dialog->REText->RtfText().size(), Most = 1;
+        for (qsizetype Pieces = 240; Pieces > 0;) {
+            FillWith(Document, Case.Unit, Case.Formats, Done, Done + Pieces);
+            Done += Pieces;
+            const qsizetype Was = std::exchange(Size, Dialog->REText->RtfText().size());
+            Most = std::max(Most, (Size - Was) / Pieces + 1);
+            const qsizetype Left = RtfMaxTextLength - 64 - Size;
+            Pieces = Left < 3 * Most ? 0 : std::max<qsizetype>(1, Left * 9 / 10 / Most);
+        }
+        const qsizetype Gap = RtfMaxTextLength - Size - 40;
+        ASSERT_GE(Gap, 0);
+        ASSERT_LT(Gap, 1000);
+        QTextCursor End(&Document);
+        End.movePosition(QTextCursor::End);
+        End.insertText(QString(Gap, QLatin1Char('x')));
+        ASSERT_EQ(Dialog->REText->RtfText().size(), RtfMaxTextLength - 40);
+        const QString Filled = EditorText(*Dialog->REText);
+        ASSERT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+        TFeldMengenText Read(nullptr, nullptr, 0, 0);
+        ReadTyped(FeldRecord(*Feld), [&](TReader& R) {
+            R.ReadInteger();
+            Read.ReadFrom(R);
+        });
+        EXPECT_EQ(Read.RtfText, Feld->RtfText);
+        TMyRichEdit Back;
+        Back.SetRtfText(Read.RtfText);
+        ExpectSameText(EditorText(Back), Filled);
+        EXPECT_EQ(Back.RtfText(), Feld->RtfText);
+        const QString Accepted = Feld->RtfText;
+
+        // opened again: the same text, and a few letters typed at its end
+        TOpenFeldDialog Again(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+        ExpectSameText(EditorText(*Dialog->REText), Filled);
+        Dialog->REText->setFocus();
+        QTest::keyClick(Dialog->REText, Qt::Key_End, Qt::ControlModifier);
+        TypeText(Dialog->REText, Beyond);
+        QString Told;
+        WhenShown([&](QDialog* Message) {
+            Told = MessageText(Message);
+            Message->done(QDialog::Accepted);
+        });
+        EXPECT_FALSE(Again.Press(Dialog->FraDlgButtons->BtnUebernehmen).has_value()) << "the dialog closed";
+        EXPECT_TRUE(Told.contains(QStringLiteral("höchstens 4 MB"))) << qPrintable(Told);
+        ExpectSameText(EditorText(*Dialog->REText), Filled + Beyond);
+        // "Zuweisen" is refused as well; "Verwerfen" keeps what was taken
+        Told.clear();
+        WhenShown([&](QDialog* Message) {
+            Told = MessageText(Message);
+            Message->done(QDialog::Accepted);
+        });
+        Click(Dialog->FraDlgButtons->BtnZuweisen);
+        QApplication::processEvents();
+        EXPECT_TRUE(Told.contains(QStringLiteral("höchstens 4 MB"))) << qPrintable(Told);
+        EXPECT_FALSE(Again.End(Dialog->FraDlgButtons->BtnVerwerfen));
+        EXPECT_EQ(Feld->RtfText, Accepted);
+    }
+}

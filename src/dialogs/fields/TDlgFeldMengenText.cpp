@@ -16,6 +16,7 @@
 #include "dialogs/frames/TFraSchatten.h"
 #include "document/TFeldMengenText.h"
 #include "foundation/drawing/GdiPStuff.h"
+#include "foundation/messages/TExtDialog.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/settings/SettingsStore.h"
 #include "text/TFontInfo.h"
@@ -240,6 +241,27 @@ void TDlgFeldMengenText::TakeDelayedEdit()
 {
     if (FTextPending)
         StoreText();
+}
+
+bool TDlgFeldMengenText::InputFitsField()
+{
+    // a text the dialog could not read stays in the field as it was
+    if (FTextTooLarge)
+        return true;
+    if (FTextPending)
+        StoreText();
+    const QString Reason = RtfBeyondLimits(Mengen()->RtfText);
+    if (Reason.isEmpty())
+        return true;
+    TExtDialog Message(this);
+    Message.Title = QStringLiteral("Text zu groß!");
+    Message.DialogType = mtError;
+    Message.Position = poActiveCenter;
+    Message.Info = {Reason, QStringLiteral("Kürzen Sie den Text oder nehmen Sie Formatierungen heraus, "
+                                           "bevor Sie ihn übernehmen.")};
+    Message.Execute();
+    REText->setFocus();
+    return false;
 }
 
 void TDlgFeldMengenText::Formatted()

@@ -56,6 +56,7 @@ protected:
     void ConnectFrames() override;
     void FillControls() override;
     void TakeDelayedEdit() override;
+    bool InputFitsField() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -203,7 +203,7 @@ void TFeldDialog::ButtonAction(int Code)
         break;
     case daZuweisen: {
         QWidget* Focused = focusWidget();
-        if (!CommitActiveInput(Focused))
+        if (!CommitActiveInput(Focused) || !InputFitsField())
             return;
         // what waits for the delayed preview is part of what is applied
         FlushDelayedPreview();
@@ -267,6 +267,9 @@ void TFeldDialog::done(int Result)
     // The close guard: except for "Verwerfen", the dialog closes only when
     // the input being typed in holds a valid value (it reports the error).
     if (Result != 7 && isVisible() && !CommitActiveInput(focusWidget()))
+        return;
+    // "Übernehmen" keeps only what the field can read back
+    if (Result == 6 && isVisible() && FFeld && !InputFitsField())
         return;
     QDialog::done(Result);
 }

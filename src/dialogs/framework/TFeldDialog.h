@@ -142,6 +142,10 @@ protected:
     // What the delayed preview takes into the field before its repaint (a
     // grid typed into); runs when the timer fires or is flushed.
     virtual void TakeDelayedEdit() {}
+    // Before "Übernehmen" and "Zuweisen": whether the field can keep what
+    // the pages hold so that it reads back whole. Where it cannot, the
+    // dialog has told the user why and stays open with the input as it is.
+    virtual bool InputFitsField() { return true; }
 
     void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;

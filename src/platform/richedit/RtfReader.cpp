@@ -1282,6 +1282,16 @@ TRtfDocument ParseRtf(const QString& Text)
     return TRtfParser(Text).Parse();
 }
 
+QString RtfBeyondLimits(const QString& Text)
+{
+    try {
+        ParseRtf(Text);
+    } catch (const ERtfTooLarge& E) {
+        return E.Message();
+    }
+    return QString();
+}
+
 int RtfFontStyle(quint8 Flags)
 {
     return ((Flags & rfBold) ? FontStyleBold : 0) | ((Flags & rfItalic) ? FontStyleItalic : 0)

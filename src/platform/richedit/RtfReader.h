@@ -265,6 +265,11 @@ inline constexpr int RtfMaxGroupDepth = 1024;
 // Throws ERtfTooLarge for a text beyond the limits.
 TRtfDocument ParseRtf(const QString& Text);
 
+// The reason the reader would not take Text whole (the message of the limit
+// it passes), or an empty string when it takes it: what a text box checks
+// before it stores a rich text.
+QString RtfBeyondLimits(const QString& Text);
+
 // Run flags to a GDI+ font style (bold, italic, strikeout; underlines are
 // drawn as lines) and to the script: 1 superscript, 2 subscript, else 0.
 int RtfFontStyle(quint8 Flags);
