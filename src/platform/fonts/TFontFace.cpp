@@ -169,7 +169,11 @@ std::map<std::pair<QString, int>, std::shared_ptr<const TFontFace>>& FaceCache()
 
 } // namespace
 
-TFontFace::~TFontFace() = default;
+TFontFace::~TFontFace()
+{
+    if (FShaper)
+        hb_font_destroy(FShaper);
+}
 
 std::shared_ptr<const TFontFace> TFontFace::Open(const QString& FilePath, int Index)
 {
@@ -842,12 +846,17 @@ std::vector<TShapedGlyph> TFontFace::ShapeRun(QStringView Text, bool RightToLeft
     std::vector<TShapedGlyph> result;
     if (Text.isEmpty() || FData.isEmpty() || Text.size() > (1 << 20))
         return result;
-    hb_blob_t* blob = hb_blob_create(FData.constData(), unsigned(FData.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* face = hb_face_create(blob, unsigned(FIndex));
-    hb_blob_destroy(blob);
-    hb_font_t* font = hb_font_create(face);
-    hb_face_destroy(face);
-    hb_font_set_scale(font, FUnitsPerEm, FUnitsPerEm);
+    std::call_once(FShaperOnce, [this] {
+        hb_blob_t* blob =
+            hb_blob_create(FData.constData(), unsigned(FData.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* face = hb_face_create(blob, unsigned(FIndex));
+        hb_blob_destroy(blob);
+        FShaper = hb_font_create(face);
+        hb_face_destroy(face);
+        hb_font_set_scale(FShaper, FUnitsPerEm, FUnitsPerEm);
+        hb_font_make_immutable(FShaper);
+    });
+    hb_font_t* font = FShaper;
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(Text.utf16()), int(Text.size()), 0, int(Text.size()));
     hb_buffer_guess_segment_properties(buffer);
@@ -861,7 +870,6 @@ std::vector<TShapedGlyph> TFontFace::ShapeRun(QStringView Text, bool RightToLeft
         result.push_back({info[i].codepoint, info[i].cluster, double(pos[i].x_advance), double(pos[i].x_offset),
                           double(pos[i].y_offset)});
     hb_buffer_destroy(buffer);
-    hb_font_destroy(font);
     return result;
 }
 

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+struct hb_font_t;
+
 namespace gdi {
 
 struct TContourPoint
@@ -211,6 +213,11 @@ private:
 
     mutable std::once_flag FGlyphCodesOnce;
     mutable std::vector<uint16_t> FGlyphCodes; // glyph -> a character that maps to it
+
+    // The HarfBuzz font that shapes runs, made on first use and kept: its
+    // substitution and positioning tables are read once, not per run.
+    mutable std::once_flag FShaperOnce;
+    mutable hb_font_t* FShaper = nullptr;
 
     // CFF outlines come from one raw font of the face, made on first use.
     mutable std::mutex FCffMutex;

@@ -100,7 +100,8 @@ float TGPTextPieces::Width(QStringView Text) const
     // measures the text), and the pen positions added up as the layout adds
     // them, trailing blanks left out where the format leaves them out.
     const bool fallback = FFormat.GetFaceFallback();
-    if (NeedsBidi(Text))
+    // (a single character shows alone as the table holds it)
+    if (Text.size() > 1 && NeedsBidi(Text))
         return laidOut();
     double x = 0;
     for (qsizetype i = 0; i < Text.size(); ++i) {
