@@ -14,6 +14,7 @@
 #include "common/PrintingRequired.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
+#include "common/WindowManagerClose.h"
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/runtime/TLongOperation.h"
@@ -42,8 +43,6 @@
 #include <numeric>
 #include <optional>
 #include <random>
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -97,32 +96,6 @@ void AltF4In(const QWidget* Window)
 {
     SendUserInput({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(Window->winId()),
                    QStringLiteral("key"), QStringLiteral("alt+F4")});
-}
-
-// The window manager's close of Window, as its close button or a task bar
-// asks it: the request goes to the window manager, which asks the window.
-void CloseThroughWindowManager(const QWidget* Window)
-{
-    auto* X11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_TRUE(X11);
-    xcb_connection_t* Connection = X11->connection();
-    static constexpr char Name[] = "_NET_CLOSE_WINDOW";
-    xcb_intern_atom_reply_t* Atom =
-        xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, sizeof Name - 1, Name), nullptr);
-    ASSERT_TRUE(Atom);
-    xcb_client_message_event_t Event{};
-    Event.response_type = XCB_CLIENT_MESSAGE;
-    Event.format = 32;
-    Event.window = xcb_window_t(Window->winId());
-    Event.type = Atom->atom;
-    free(Atom);
-    Event.data.data32[0] = XCB_CURRENT_TIME;
-    // From a pager or task bar: the window manager does as asked.
-    Event.data.data32[1] = 2;
-    const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
-    xcb_send_event(Connection, 0, Root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&Event));
-    xcb_flush(Connection);
 }
 
 // Media 1 to Count in the data files, the data source of a series print:
@@ -904,7 +877,7 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEn
         Sent = true;
         qApp->installEventFilter(&Seen);
         SendUserInput({QStringLiteral("key"), QStringLiteral("ctrl+n")});
-        CloseThroughWindowManager(Main.get());
+        WindowManagerClose(Main.get());
         QElapsedTimer Wait;
         Wait.start();
         while (Wait.elapsed() < 1500)
@@ -1176,10 +1149,10 @@ TEST_F(XServerLongOperation, ClosingTheWindowOfALongOperationStopsItAndKeepsTheM
                 Closed = true;
                 if (Way == WindowManager)
                     SaveScreenshot(Status, QStringLiteral("status-%1").arg(Operation.Shot));
-                CloseThroughWindowManager(Main.get());
+                WindowManagerClose(Main.get());
                 SinceClosed.start();
                 if (Way == WindowManager)
-                    CloseThroughWindowManager(Status);
+                    WindowManagerClose(Status);
                 else
                     AltF4In(Status);
             });
