@@ -126,8 +126,12 @@ void TFrmStatus::closeEvent(QCloseEvent* Event)
 void TFrmStatus::ShowWindow()
 {
     const bool WasShown = FShown;
-    if (!WasShown)
+    if (!WasShown) {
         FCancelRequested = false;
+        QWidget* Active = QApplication::activeWindow();
+        if (Active != this)
+            FActiveBefore = Active;
+    }
     FShown = true;
     if (WasShown && isVisible() && !FAnimation)
         return;
@@ -281,6 +285,16 @@ void TFrmStatus::RefreshBar()
     }
 }
 
+void TFrmStatus::ReturnActivation()
+{
+    // The window the user worked in takes the keys again at once, also while
+    // this one fades out: its shortcuts would otherwise not answer until the
+    // window manager chose a window, and without one never.
+    QWidget* Active = QApplication::activeWindow();
+    if (FActiveBefore && FActiveBefore->isVisible() && (!Active || Active == this))
+        FActiveBefore->activateWindow();
+}
+
 void TFrmStatus::HideStatus(bool NoAnimation)
 {
     FOnCancel = nullptr;
@@ -290,6 +304,7 @@ void TFrmStatus::HideStatus(bool NoAnimation)
     if (NoAnimation || Transfer)
         FAnimate = false;
     FShown = false;
+    ReturnActivation();
     MyProgressBar->SetAnimateMarquee(false);
     MyProgressBar->SetMarquee(false);
     MyProgressBar->SetPosition(0);
@@ -298,6 +313,7 @@ void TFrmStatus::HideStatus(bool NoAnimation)
     StopAnimation();
     if (Transfer) {
         hide();
+        ReturnActivation();
         setWindowModality(Qt::NonModal);
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         BtnAbbrechen->hide();
@@ -319,10 +335,12 @@ void TFrmStatus::HideStatus(bool NoAnimation)
             if (!FShown) {
                 hide();
                 setWindowOpacity(1.0);
+                ReturnActivation();
             }
         });
         FAnimation->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
         hide();
+        ReturnActivation();
     }
 }

@@ -97,6 +97,10 @@ private:
     std::function<void()> FOnCancel;
     std::unique_ptr<TLongOperation> FOperation;
     QPointer<QPropertyAnimation> FAnimation;
+    // The window that was active when this one showed: it is active again
+    // once the operation has ended.
+    QPointer<QWidget> FActiveBefore;
+    void ReturnActivation();
     // Since events last ran in Step.
     QElapsedTimer FSinceEvents;
     double FTotal = 0;

@@ -47,6 +47,9 @@ public:
 
     // Whether an operation runs.
     static bool Running();
+    // Whether a close refused meanwhile waits to be asked again (an
+    // operation the user may break off ends then).
+    static bool CloseWaiting();
     // Whether input to the top-level window Window is refused now.
     static bool Refuses(const QWidget* Window);
 
