@@ -1085,9 +1085,14 @@ bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& 
         Archive.GetFileStats(0, Stats);
         if (Stats.UncompressedSize > MaxBackupInfoBytes)
             throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung ist zu groß."));
-        Archive.Extract(0, 1);
+        RunArchiveWork(Archive, [&Archive] { Archive.Extract(0, 1); });
+        // Stopped by the user: nothing to say.
+        if (Archive.Abort) {
+            FError = true;
+            return false;
+        }
         QFile F(Dir.filePath(BackupInfoName));
-        if (Archive.Abort || F.size() > MaxBackupInfoBytes || !F.open(QIODevice::ReadOnly))
+        if (F.size() > MaxBackupInfoBytes || !F.open(QIODevice::ReadOnly))
             throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung kann nicht gelesen werden."));
         Lines = QString::fromLatin1(F.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
     } catch (const Exception& E) {
@@ -1172,15 +1177,7 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
         // The archive's directory is read on a worker while the progress
         // window serves its events: the entries of a large archive lie
         // across all of it. Closing the window meanwhile stops the restore.
-        if (const std::exception_ptr Failure = RunOffInterfaceThread<std::exception_ptr>([&C] {
-                try {
-                    C.FileCount();
-                    return std::exception_ptr();
-                } catch (...) {
-                    return std::current_exception();
-                }
-            }))
-            std::rethrow_exception(Failure);
+        RunArchiveWork(C, [&C] { C.FileCount(); });
         if (C.Abort) {
             FError = true;
             return;
