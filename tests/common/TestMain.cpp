@@ -6,11 +6,16 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +34,30 @@ void LeaveOutChildSuites()
     if (Positive.empty())
         Positive = "*";
     ::testing::GTEST_FLAG(filter) = Positive + "-" + (Negative.empty() ? "" : Negative + ":") + "*Child.*";
+}
+
+// A test program whose tests have ended but which does not end itself (a
+// clean-up that waits for a thread or a job that never comes back) would sit
+// until ctest's limit and say nothing of why. Once the tests have ended, a
+// watcher gives the program this long to end; then it prints every thread's
+// stack (through gdb where there is one) and ends the program as failed.
+constexpr int EndLimitSeconds = 60;
+
+void WatchTheEnd()
+{
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(EndLimitSeconds));
+        std::fprintf(stderr, "MV-TEST-END-HANG: the tests ended %d s ago, but the program did not end; its threads:\n",
+                     EndLimitSeconds);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const std::string Command = "env -u LD_PRELOAD timeout 120 gdb -p " + std::to_string(::getpid())
+                                    + " -batch -nx -ex 'thread apply all bt' </dev/null 1>&2 2>&1";
+        [[maybe_unused]] const int Shown = std::system(Command.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }).detach();
 }
 
 } // namespace
@@ -61,6 +90,7 @@ int main(int argc, char** argv)
                                                                    : new QApplication(argc, argv));
         QApplication::setApplicationName("Mervalo");
         Result = RUN_ALL_TESTS();
+        WatchTheEnd();
     }
     // ctest reports a run as skipped when this line appears (the tests'
     // SKIP_REGULAR_EXPRESSION): only when tests were skipped and none failed,

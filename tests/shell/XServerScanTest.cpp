@@ -104,8 +104,16 @@ TEST_F(XServerScan, AbbrechenEscapeAndAltF4StopALongScanAndTheDialogGoesOn)
             return;
         }
         if (Clock.elapsed() > 90000) {
-            ADD_FAILURE() << "stuck in round " << Round << " at phase " << int(Phase);
+            QWidget* Active = QApplication::activeWindow();
+            ADD_FAILURE() << "stuck in round " << Round << " at phase " << int(Phase) << "; status window shown "
+                          << S->Shown() << ", visible " << S->isVisible() << ", text \"" << S->Text().toStdString()
+                          << "\", " << S->ShownPercent() << " %; active window: "
+                          << (Active ? Active->metaObject()->className() : "none") << " \""
+                          << (Active ? Active->windowTitle().toStdString() : std::string()) << "\"";
             Driver.stop();
+            // A scan that still runs is stopped, so that the dialog can end.
+            if (S->Shown() && S->CancelButton()->isVisible())
+                S->CancelButton()->click();
             D.done(QDialog::Rejected);
             return;
         }
