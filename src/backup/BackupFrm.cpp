@@ -32,6 +32,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <QMutex>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -486,6 +488,8 @@ void TDlgDatensicherung::reject()
     if (FRunning) {
         // Closing while an archive is written or read stops it.
         FRunning->Abort = true;
+        if (FStop)
+            *FStop = true;
         return;
     }
     if (!AskPending())
@@ -1081,9 +1085,14 @@ bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& 
         Archive.GetFileStats(0, Stats);
         if (Stats.UncompressedSize > MaxBackupInfoBytes)
             throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung ist zu groß."));
-        Archive.Extract(0, 1);
+        RunArchiveWork(Archive, [&Archive] { Archive.Extract(0, 1); });
+        // Stopped by the user: nothing to say.
+        if (Archive.Abort) {
+            FError = true;
+            return false;
+        }
         QFile F(Dir.filePath(BackupInfoName));
-        if (Archive.Abort || F.size() > MaxBackupInfoBytes || !F.open(QIODevice::ReadOnly))
+        if (F.size() > MaxBackupInfoBytes || !F.open(QIODevice::ReadOnly))
             throw EBackupError(QStringLiteral("Die Beschreibung der Sicherung kann nicht gelesen werden."));
         Lines = QString::fromLatin1(F.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
     } catch (const Exception& E) {
@@ -1128,6 +1137,8 @@ bool TDlgDatensicherung::CheckBackupInfo(TKvepCompress& Archive, const QString& 
     return true;
 }
 
+std::function<void()> RestoreUnpackHook;
+
 void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, bool WithOptions)
 {
     FError = false;
@@ -1147,19 +1158,26 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
     C.Overwrite = TOverwriteType::owAlways;
     C.SetCompressedFile(Path);
     std::optional<TRestoreStage> Stage;
+    // What a restore stopped or failed before its commit staged is removed
+    // on a worker (it may be as large as the data), the user's input held
+    // meanwhile; a restore that ends in another exception removes it here.
+    struct TDropStage
+    {
+        std::optional<TRestoreStage>& Stage;
+        ~TDropStage()
+        {
+            if (Stage && !Stage->Committed() && std::uncaught_exceptions() == 0)
+                RunOffInterfaceThread<bool>([this] {
+                    Stage.reset();
+                    return true;
+                }, false);
+        }
+    } DropStage{Stage};
     try {
         // The archive's directory is read on a worker while the progress
         // window serves its events: the entries of a large archive lie
         // across all of it. Closing the window meanwhile stops the restore.
-        if (const std::exception_ptr Failure = RunOffInterfaceThread<std::exception_ptr>([&C] {
-                try {
-                    C.FileCount();
-                    return std::exception_ptr();
-                } catch (...) {
-                    return std::current_exception();
-                }
-            }))
-            std::rethrow_exception(Failure);
+        RunArchiveWork(C, [&C] { C.FileCount(); });
         if (C.Abort) {
             FError = true;
             return;
@@ -1217,44 +1235,102 @@ void TDlgDatensicherung::RestoreFromArchive(const QString& Path, bool WithData, 
         }
         // Everything goes into a stage first and is put in place at once
         // when it is complete: a stop or a full disk leaves the old data.
+        // The files are unpacked and the stage put in place on a worker.
         Stage.emplace(RestoreRoot());
         Stage->CheckFreeSpace(Bytes, int(Entries.size()) + 1);
         QTemporaryDir Scratch;
         QByteArray Options;
-        if (WithOptions)
-            Options = ExtractOptions(C, Settings, Scratch.path());
+        if (WithOptions) {
+            QString Unpacked;
+            RunArchiveWork(C, [&] { Unpacked = UnpackOptions(C, Settings, Scratch.path()); });
+            if (!C.Abort)
+                Options = MergeOptions(Unpacked);
+        }
         if (!C.Abort && WithData)
-            StageData(C, Entries, *Stage, Scratch.path());
+            RunArchiveWork(C, [&] { StageData(C, Entries, *Stage, Scratch.path()); });
         if (C.Abort) {
             FError = true;
             return;
         }
-        if (WithOptions)
-            Stage->StageFile(SettingsFileName, Options);
-        // The stage is flushed to the disk and swapped in on a worker while
-        // the progress window serves its events: with hundreds of megabytes
-        // that takes a while.
-        if (const std::exception_ptr Failure = RunOffInterfaceThread<std::exception_ptr>([&Stage] {
-                try {
-                    Stage->Commit();
-                    return std::exception_ptr();
-                } catch (...) {
-                    return std::current_exception();
-                }
-            }))
-            std::rethrow_exception(Failure);
+        RunArchiveWork(C, [&] {
+            if (WithOptions)
+                Stage->StageFile(SettingsFileName, Options);
+            Stage->Commit();
+        });
+        // Stopped before the commit: nothing changed.
+        if (!Stage->Committed()) {
+            FError = true;
+            return;
+        }
         if (WithOptions)
             TakeRestoredOptions();
     } catch (const Exception& E) {
         ShowRestoreError(Path, BackupErrorText(E), Stage && Stage->Committed());
         return;
     }
-    if (!FError)
-        FError = C.Abort;
     if (!FError && !FSkipped.isEmpty())
         ShowSkippedFiles(QStringLiteral("Die Wiederherstellung wurde ausgeführt, folgende Dateien\nder Sicherung "
                                         "wurden aber ausgelassen:"),
                          QStringLiteral("Ihre Namen lassen sich keinem Ordner\nder Datensicherung zuordnen."));
+}
+
+void TDlgDatensicherung::RunArchiveWork(TKvepCompress& Archive, const std::function<void()>& Work)
+{
+    // What the worker told last, shown by the interface thread.
+    struct TTold
+    {
+        QMutex Lock;
+        QString FileName;
+        int Percent = 0;
+        bool Fresh = false;
+    };
+    auto Told = std::make_shared<TTold>();
+    TlzhFileStatsEvent OnStatus = std::exchange(Archive.OnStatus, [Told](TKvepCompress&, const TlzhFileStats& S) {
+        QMutexLocker Locked(&Told->Lock);
+        Told->FileName = S.FileName;
+        Told->Percent = S.TotalPercent;
+        Told->Fresh = true;
+    });
+    // A disk is asked for on the interface thread, which serves its events
+    // throughout; the worker waits for the answer.
+    TlzhNewDiskEvent OnNewDisk = Archive.OnNewDisk;
+    if (OnNewDisk)
+        Archive.OnNewDisk = [this, OnNewDisk](TKvepCompress& Sender, int Number, QString& Folder, bool Again) {
+            QMetaObject::invokeMethod(
+                this, [&] { OnNewDisk(Sender, Number, Folder, Again); }, Qt::BlockingQueuedConnection);
+        };
+    const auto ShowTold = [this, Told] {
+        QMutexLocker Locked(&Told->Lock);
+        if (!std::exchange(Told->Fresh, false))
+            return;
+        const QString Name = Told->FileName;
+        const int Percent = Told->Percent;
+        Locked.unlock();
+        FrmBackupCopy->ShowStatus(Name, Percent);
+    };
+    QTimer Shown;
+    connect(&Shown, &QTimer::timeout, this, ShowTold);
+    Shown.start(50);
+    FStop = std::make_shared<std::atomic<bool>>(Archive.Abort.load());
+    const std::exception_ptr Failure = RunOffInterfaceThread<std::exception_ptr>(
+        [&Work] {
+            try {
+                Work();
+                return std::exception_ptr();
+            } catch (...) {
+                return std::current_exception();
+            }
+        },
+        true, FStop);
+    Shown.stop();
+    ShowTold();
+    if (*FStop)
+        Archive.Abort = true;
+    FStop.reset();
+    Archive.OnStatus = std::move(OnStatus);
+    Archive.OnNewDisk = std::move(OnNewDisk);
+    if (Failure)
+        std::rethrow_exception(Failure);
 }
 
 void TDlgDatensicherung::StageData(TKvepCompress& Archive, const QList<int>& Entries, TRestoreStage& Stage,
@@ -1263,8 +1339,12 @@ void TDlgDatensicherung::StageData(TKvepCompress& Archive, const QList<int>& Ent
     Archive.FolderLevels = 0;
     const QString Root = IncludeTrailingStr(QDir::cleanPath(RestoreRoot()), QStringLiteral("/"));
     for (const int I : Entries) {
-        if (Archive.Abort)
+        if (Archive.Abort || TWorkScope::StopAsked()) {
+            Archive.Abort = true;
             return;
+        }
+        if (RestoreUnpackHook)
+            RestoreUnpackHook();
         TlzhFileStats S;
         Archive.GetFileStats(I, S);
         const QStringList Steps = SplitStoredName(S.FileName);
@@ -1291,7 +1371,7 @@ void TDlgDatensicherung::StageData(TKvepCompress& Archive, const QList<int>& Ent
     }
 }
 
-QByteArray TDlgDatensicherung::ExtractOptions(TKvepCompress& Archive, int Entry, const QString& Scratch)
+QString TDlgDatensicherung::UnpackOptions(TKvepCompress& Archive, int Entry, const QString& Scratch)
 {
     // The entry (named as the settings file) goes to the settings file, and
     // only when it reads as a settings file.
@@ -1305,8 +1385,12 @@ QByteArray TDlgDatensicherung::ExtractOptions(TKvepCompress& Archive, int Entry,
     Archive.FolderLevels = 0;
     Archive.Extract(Entry, 1);
     if (Archive.Abort)
-        return QByteArray();
-    const QString Extracted = Dir + QLatin1Char('/') + SplitStoredName(S.FileName).last();
+        return QString();
+    return Dir + QLatin1Char('/') + SplitStoredName(S.FileName).last();
+}
+
+QByteArray TDlgDatensicherung::MergeOptions(const QString& Extracted)
+{
     std::unique_ptr<TMyMemIniFile> Restored;
     try {
         Restored = std::make_unique<TMyMemIniFile>(Extracted);
@@ -1338,7 +1422,7 @@ QByteArray TDlgDatensicherung::ExtractOptions(TKvepCompress& Archive, int Entry,
             Restored->WriteString(AutoBackupSection, Folder, Store->ReadString(AutoBackupSection, Folder, QString()));
     }
     Restored->WriteDateTime(AutoBackupSection, QStringLiteral("Datum"), AutoBackupSettings.LastDate);
-    const QString Merged = Dir + QStringLiteral("/Zusammengeführt.opt");
+    const QString Merged = QFileInfo(Extracted).absolutePath() + QStringLiteral("/Zusammengeführt.opt");
     Restored->Rename(Merged, false);
     Restored->UpdateFile();
     QFile In(Merged);

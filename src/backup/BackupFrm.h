@@ -16,6 +16,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -138,11 +140,21 @@ private:
     // Asks about a chosen but unused target or archive; true when the
     // dialog may go on (the question may start the pending action).
     bool AskPending();
-    // The settings entry, unpacked into Scratch and checked, with what the
-    // restore keeps of the present settings written into it, as bytes.
-    QByteArray ExtractOptions(TKvepCompress& Archive, int Entry, const QString& Scratch);
+    // The settings entry unpacked into Scratch: the path of the file, empty
+    // when the unpacking was stopped.
+    static QString UnpackOptions(TKvepCompress& Archive, int Entry, const QString& Scratch);
+    // The unpacked settings file Unpacked, checked, with what the restore
+    // keeps of the present settings written into it, as bytes.
+    QByteArray MergeOptions(const QString& Unpacked);
     // The data entries Entries into the stage.
-    void StageData(TKvepCompress& Archive, const QList<int>& Entries, TRestoreStage& Stage, const QString& Scratch);
+    static void StageData(TKvepCompress& Archive, const QList<int>& Entries, TRestoreStage& Stage,
+                          const QString& Scratch);
+    // Runs Work, which unpacks from Archive or writes the stage, on a worker
+    // while the progress window serves its events and shows the file and
+    // share Archive tells; a close or Escape of the window stops Work at its
+    // next block (Archive's Abort is set then). An exception of Work is
+    // thrown here.
+    void RunArchiveWork(TKvepCompress& Archive, const std::function<void()>& Work);
     // After a restore of the settings file: the store reloads it.
     void TakeRestoredOptions();
     bool CheckBackupInfo(TKvepCompress& Archive, const QString& Path);
@@ -176,6 +188,8 @@ private:
     int FPage = 1;
     QString FShownTreeFolder;
     TKvepCompress* FRunning = nullptr;
+    // Set by a close or Escape while RunArchiveWork runs: its job stops.
+    std::shared_ptr<std::atomic<bool>> FStop;
     struct TItem
     {
         QString Path;
@@ -183,6 +197,10 @@ private:
     };
     QList<TItem> FItems;
 };
+
+// Called before each data entry a restore unpacks, on the thread that
+// unpacks it; a test holds the unpacking there as a slow disk would.
+extern std::function<void()> RestoreUnpackHook;
 
 // Reminds of a due automatic backup (When: AtProgramStart or AtProgramEnd)
 // and offers to make it at once.

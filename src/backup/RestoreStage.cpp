@@ -4,6 +4,7 @@
 #include "backup/BackupErrors.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/settings/SettingsStore.h"
+#include "platform/base/WorkControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -576,6 +577,8 @@ void TRestoreStage::Commit()
     // still be given up whole.
     CheckBeforeCommit();
     SyncFileSystemOf(FStage);
+    if (TWorkScope::StopAsked())
+        return;
     // The one step after which the restore counts as made.
     WriteList(CommittedName);
     FCommitted = true;

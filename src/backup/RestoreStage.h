@@ -63,7 +63,8 @@ public:
     // there and every folder can be swapped (else throws EBackupError and
     // nothing changed), commits the list of moves, makes them and removes
     // the stage. Throws EBackupError when a move fails after the commit
-    // (the next start completes it).
+    // (the next start completes it). A job asked to stop (TWorkScope) before
+    // the list is committed returns uncommitted: nothing changed.
     void Commit();
     // Whether the restore counts as made (the committed list is written).
     bool Committed() const { return FCommitted; }

@@ -6,6 +6,7 @@
 #include "foundation/runtime/Compression.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "platform/base/Cp1252.h"
+#include "platform/base/WorkControl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -336,9 +338,12 @@ void TKvepCompress::DiskFull()
 
 void TKvepCompress::Step()
 {
-    if (Abort)
+    // A worker's job is also stopped by its owner (TWorkScope); the
+    // interface thread serves its events here.
+    if (Abort || TWorkScope::StopAsked())
         throw EYCStop();
-    QCoreApplication::processEvents();
+    if (const QCoreApplication* App = QCoreApplication::instance(); App && QThread::currentThread() == App->thread())
+        QCoreApplication::processEvents();
 }
 
 void TKvepCompress::Status()

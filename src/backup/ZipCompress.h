@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -238,7 +239,9 @@ public:
     TKvepCompress(const TKvepCompress&) = delete;
     TKvepCompress& operator=(const TKvepCompress&) = delete;
 
-    bool Abort = false;
+    // Set to stop the work at its next block; also set when it stopped.
+    // Another thread may set it while the work runs.
+    std::atomic<bool> Abort{false};
     TCompressionLevel CompressionLevel = TCompressionLevel::colMax;
     QString ExtractDirectory;
     QString FileSuffix = QStringLiteral("ZPT");

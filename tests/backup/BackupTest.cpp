@@ -29,7 +29,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <cstring>
 #include <iostream>
@@ -148,6 +150,78 @@ TEST_F(BackupTest, ChecksWhichProgramAndVersionMadeTheBackup)
         } else {
             EXPECT_EQ(Log.Messages, QStringList());
         }
+    }
+}
+
+// A restore's files are written on a worker: while a file is being written
+// (held here as a slow disk holds it) the progress window answers at once,
+// and Escape or its close stop the restore there, leaving the old data whole
+// and nothing of the restore behind. Held but not stopped, the restore puts
+// every file in place.
+TEST_F(BackupTest, AStopWhileARestoreWritesAFileIsAnsweredThereAndKeepsTheOldData)
+{
+    std::vector<TRawEntry> Entries{GoodEntry("MVL.opt", "[Status]\r\nProbe=aus der Sicherung\r\n")};
+    QMap<QString, QByteArray> Old, New;
+    for (int I = 0; I < 4; ++I) {
+        const QString Name = QStringLiteral("Daten/%1.pvd").arg(I);
+        New[Name] = Noise(1 << 20, quint32(I));
+        Old[Name] = "alt";
+        Entries.push_back(GoodEntry(QStringLiteral("Daten\\%1.pvd").arg(I).toLatin1(), New[Name]));
+    }
+    const QString Archive = Root + QStringLiteral("/gross.MVL");
+    ASSERT_TRUE(WriteFile(Archive, BuildArchive(Entries)));
+    const struct
+    {
+        const char* Name;
+        std::function<void(QDialog&)> Stop; // none: the restore is only held
+    } Cases[] = {
+        {"Escape", [](QDialog& W) { QTest::keyClick(&W, Qt::Key_Escape); }},
+        {"close", [](QDialog& W) { W.close(); }},
+        {"held only", nullptr},
+    };
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        for (auto It = Old.cbegin(); It != Old.cend(); ++It)
+            ASSERT_TRUE(WriteFile(Data(It.key()), It.value()));
+        TDlgDatensicherung D;
+        TMessageLog Log;
+        // The third file's write waits until the interface has served the
+        // stop (or a moment without one) or, where the events wait for it,
+        // gives up after a while.
+        std::atomic<int> Entered{0};
+        std::atomic<bool> Held{false}, Released{false};
+        bool AnsweredWhileHeld = false;
+        RestoreUnpackHook = [&] {
+            if (++Entered != 3)
+                return;
+            Held = true;
+            QElapsedTimer Waited;
+            Waited.start();
+            while (!Released && Waited.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Held = false;
+        };
+        QTimer Driver;
+        QObject::connect(&Driver, &QTimer::timeout, [&] {
+            if (!Held || Released)
+                return;
+            AnsweredWhileHeld = true;
+            if (K.Stop)
+                K.Stop(*D.FrmBackupCopy);
+            Released = true;
+        });
+        Driver.start(1);
+        D.FrmBackupCopy->ShowForRestore(Archive);
+        D.RestoreFromArchive(Archive, true, false);
+        D.FrmBackupCopy->hide();
+        RestoreUnpackHook = nullptr;
+        EXPECT_TRUE(AnsweredWhileHeld) << "the interface waited for the file being written";
+        EXPECT_EQ(Log.Messages, QStringList());
+        EXPECT_EQ(D.ErrorFlag(), bool(K.Stop));
+        const auto After = Snapshot(Root + QStringLiteral("/root"));
+        EXPECT_TRUE(After == (K.Stop ? Old : New))
+            << (K.Stop ? "the old data were changed: " : "the data were not restored: ")
+            << After.keys().join(u' ').toStdString();
     }
 }
 
