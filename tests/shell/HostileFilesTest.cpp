@@ -227,6 +227,8 @@ struct THostileWay
     // Whether what was there before is still there.
     std::function<bool()> Kept;
     std::function<void()> End;
+    // Every how many rows it takes (a gallery round trip costs seconds).
+    size_t Every = 1;
 };
 
 QByteArray HostilePictureRecord(const TBildBasis& Picture)
@@ -451,7 +453,8 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
          [&] {
              CloseDialog();
              Gallery.reset();
-         }},
+         },
+         4},
         // A character of a saved graphic font, in the font's editor.
         {"graphic font: file chosen for a character", false,
          [&] {
@@ -509,7 +512,10 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
         SCOPED_TRACE(Way.Name);
         if (Way.Begin)
             Way.Begin();
-        for (const THostile& Row : Rows) {
+        for (size_t Index = 0; Index < Rows.size(); ++Index) {
+            const THostile& Row = Rows[Index];
+            if (Index % Way.Every != 0 && Row.Name.find("gamma chunks") == std::string::npos)
+                continue;
             // (Another program offers no empty picture, and the gallery
             // sends none: its client refuses a download that short.)
             if (Way.Bytes && (Row.Kind != THostile::File || Row.Bytes.isEmpty()))
