@@ -5,6 +5,7 @@
 // the shell's and the dialogs' included, is the shell's table of hostile
 // files.)
 #include "common/BadPictures.h"
+#include "common/CountingPictureFormat.h"
 #include "common/ExifFixtures.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PngStuff.h"
@@ -95,6 +96,65 @@ TEST(PictureWaysIn, AMalformedPngIsKeptOnlyAsWhatShows)
         TBildBasis Bild;
         ASSERT_TRUE(Bild.LoadBildFile(Path));
         EXPECT_EQ(Bild.GetSourceBitmap().size(), QSize(16, 16));
+    }
+}
+
+// A PNG file is decoded once on its way in. Where its bytes may be kept
+// (the picture store, the picture dialog) they are decoded by their
+// content, as a document shows them, alpha channel and all, and the store
+// shows that picture without decoding them again; the own codec reads only
+// bytes their content does not make a picture of, whose picture is then
+// kept. Where only the picture is wanted (a picture object's file, a drop)
+// the own codec reads it alone, dropping the alpha channel as it does.
+TEST(PictureWaysIn, APngFileIsDecodedOnceOnItsWayIn)
+{
+    QTemporaryDir Dir;
+    QImage Translucent(24, 16, QImage::Format_ARGB32);
+    Translucent.fill(qRgba(200, 40, 20, 128));
+    QByteArray Sound;
+    {
+        QBuffer Buffer(&Sound);
+        Buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Translucent.save(&Buffer, "PNG"));
+    }
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool Kept; // the bytes decode by their content
+    } Cases[] = {
+        {"translucent PNG", Sound, true},
+        {"palette behind the image data", WayInPalettePng(QByteArray::fromHex("ff00000000ff"), true), false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QString Path = WriteWayInFile(Dir.filePath(QStringLiteral("einmal.png")), C.Bytes);
+        TCountedPngCodec Codec;
+        const TPictureFile Read = ReadPictureFile(Path);
+        ASSERT_FALSE(Read.Picture.isNull());
+        EXPECT_EQ(Read.StoreBytes, C.Kept);
+        EXPECT_EQ(Read.DecodedAsStored, C.Kept);
+        EXPECT_EQ(Codec.Reads, C.Kept ? 0 : 1);
+        if (C.Kept) {
+            EXPECT_EQ(Read.Picture, DecodePicture(C.Bytes));
+            EXPECT_EQ(qAlpha(Read.Picture.pixel(3, 3)), 128);
+            const TMemBildPtr Stored = MemBilder().AddReadFile(Read);
+            ASSERT_NE(Stored, nullptr);
+            EXPECT_EQ(Stored->GetData(), C.Bytes);
+            EXPECT_EQ(Stored->GetBitmap(), Read.Picture);
+            Stored->Release();
+        }
+        // Decoded whole after a preview: alike.
+        TPictureFilePreview Preview = ReadPictureFilePreview(Path, QSize(100, 100));
+        ASSERT_TRUE(DecodeReadFile(Preview.File));
+        EXPECT_EQ(Preview.File.Picture, Read.Picture);
+        EXPECT_EQ(Codec.Reads, C.Kept ? 0 : 2);
+
+        const int Before = Codec.Reads;
+        const QImage Loaded = LoadPictureFile(Path);
+        EXPECT_EQ(Codec.Reads, Before + 1);
+        ASSERT_EQ(Loaded.size(), Read.Picture.size());
+        EXPECT_EQ(qAlpha(Loaded.pixel(3, 3)), 255);
     }
 }
 
