@@ -7,13 +7,22 @@
 // before the photos have taken memory).
 //
 // BM_RefuseBomb: every kind of picture file that would cost a decoder
-// gigabytes or minutes (tests/common/BadPictures.h and a JPEG of 20000
-// scans, one case an argument), through every way a picture comes in: read
+// gigabytes or minutes (tests/common/BadPictures.h, a JPEG of 20000 scans,
+// a PNG of 1,000,000 gamma chunks, a text named like a PNG and an empty
+// JPEG; one case an argument), through every way a picture comes in: read
 // as a file, as the picture dialog's preview of it, as a document's picture
-// bytes, as a stored picture field's, as a gallery download (its check and
-// its thumbnail), dropped on the page (a picture file taken as a field's
-// picture) and pasted from another program's clipboard. Goal: refused in
-// 50 ms, with a peak under 20 MB above the memory before.
+// bytes, as a stored picture field's, as a gallery download (the picture
+// dialog's reading of it, and its thumbnail), dropped on the page (a
+// picture file taken as a field's picture), linked in the picture store,
+// taken as a graphic font's character and pasted from another program's
+// clipboard. Each refusal is timed on its own (the mean of the runs; the
+// slowest is SlowestMs) and its peak taken above the resident memory just
+// before it (the largest is PeakMB), apart from what the process holds
+// from its start. Goal: each refused in 50 ms and 50 MB.
+//
+// BM_RefuseNoRegularFile: a pipe, a socket, a folder and a device named
+// like pictures, through every way that reads a file. Goal: refused at
+// once, the pipe never opened.
 //
 // BM_ReadLargePicture: a PNG of 12000 x 12000 pixels (some 440 KB) read as
 // the picture dialog reads a chosen file, on a worker, while the interface
@@ -33,6 +42,9 @@
 #include "foundation/stream/TypedStream.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/TBildBasis.h"
+#include "pictures/TMemBilder.h"
+#include "text/graphicfonts/TGFCharInfo.h"
+#include "../tests/common/FifoSpy.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -43,27 +55,44 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
-// Peak resident memory of the process in MB (VmHWM).
-double PeakMB()
+// A memory figure of the process's status in MB: its peak resident memory
+// (VmHWM) or its resident memory now (VmRSS).
+double StatusMB(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+double PeakMB()
+{
+    return StatusMB("VmHWM");
+}
+
+double ResidentMB()
+{
+    return StatusMB("VmRSS");
 }
 
 // Starts a new peak at the current resident memory.
@@ -185,7 +214,56 @@ std::vector<BadPictures::TCase> Bombs()
 {
     std::vector<BadPictures::TCase> cases = BadPictures::Cases();
     cases.push_back(BadPictures::Damaged("progressive JPEG of 20000 scans", ".jpg", BadPictures::JpegOfScans(20000)));
+    cases.push_back(BadPictures::Damaged("PNG of 16 x 16 pixels with 1,000,000 gamma chunks", ".png",
+                                         BadPictures::PngOfGammaChunks(16, 16, 1000000)));
+    cases.push_back(BadPictures::Damaged("text named like a PNG", ".png", "Kein Bild, nur ein Text.\n"));
+    cases.push_back(BadPictures::Damaged("empty JPEG", ".jpg", QByteArray()));
     return cases;
+}
+
+// Each way in timed on its own (the mean of the runs) and its peak taken
+// above the resident memory just before it; the counters name each way's
+// milliseconds, the slowest (SlowestMs) and the largest peak (PeakMB).
+void RefuseEveryWay(benchmark::State& state, const std::vector<std::pair<const char*, std::function<bool()>>>& ways)
+{
+    std::vector<double> ms(ways.size(), 0);
+    double peak = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < ways.size(); ++i) {
+            ResetPeak();
+            const double before = ResidentMB();
+            QElapsedTimer clock;
+            clock.start();
+            if (!ways[i].second())
+                state.SkipWithError("the picture was taken");
+            ms[i] += clock.nsecsElapsed() / 1e6 / double(state.max_iterations);
+            peak = std::max(peak, PeakMB() - before);
+        }
+    }
+    for (size_t i = 0; i < ways.size(); ++i)
+        state.counters[ways[i].first] = ms[i];
+    state.counters["SlowestMs"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["PeakMB"] = std::max(0.0, peak);
+}
+
+// The ways in that read a picture file, each true when it refused Path.
+std::vector<std::pair<const char*, std::function<bool()>>> FileWays(const QString& path)
+{
+    return {
+        {"File", [path] { return LoadPictureFile(path).isNull(); }},
+        {"Preview", [path] { return ReadPictureFilePreview(path, QSize(300, 300)).Preview.isNull(); }},
+        {"Drop",
+         [path] {
+             TBildBasis dropped;
+             return !dropped.LoadBildFile(path);
+         }},
+        {"Store", [path] { return MemBilder().AddFile(path) == nullptr; }},
+        {"Glyph",
+         [path] {
+             QByteArray bytes;
+             return !TGFCharInfo::ReadPictureFile(path, bytes);
+         }},
+    };
 }
 
 // range(0): the index of the case in Bombs().
@@ -202,13 +280,8 @@ void BM_RefuseBomb(benchmark::State& state)
         return;
     }
     file.close();
-    ResetPeak();
-    const double before = PeakMB();
-    // Each way in, timed on its own (the mean of the runs): the slowest is
-    // the figure.
-    const std::vector<std::pair<const char*, std::function<bool()>>> ways = {
-        {"File", [&] { return LoadPictureFile(path).isNull(); }},
-        {"Preview", [&] { return ReadPictureFilePreview(path, QSize(300, 300)).Preview.isNull(); }},
+    std::vector<std::pair<const char*, std::function<bool()>>> ways = FileWays(path);
+    const std::vector<std::pair<const char*, std::function<bool()>>> byteWays = {
         {"Document", [&] { return DecodePicture(c.Bytes).isNull(); }},
         {"Stored",
          [&] {
@@ -216,13 +289,8 @@ void BM_RefuseBomb(benchmark::State& state)
              stored.LoadStream(c.Bytes);
              return stored.GetSourceBitmap().isNull();
          }},
-        {"Gallery",
-         [&] { return !CheckPicture(c.Bytes) && DecodeGalleryThumbnail(c.Bytes, QSize(190, 150), qint64(1) << 24).Image.isNull(); }},
-        {"Drop",
-         [&] {
-             TBildBasis dropped;
-             return !dropped.LoadBildFile(path);
-         }},
+        {"Gallery", [&] { return ReadPictureBytesPreview(c.Bytes, QSize(300, 300)).Preview.isNull(); }},
+        {"Thumbnail", [&] { return DecodeGalleryThumbnail(c.Bytes, QSize(190, 150), qint64(1) << 24).Image.isNull(); }},
         {"Paste",
          [&] {
              auto* offered = new QMimeData;
@@ -231,26 +299,55 @@ void BM_RefuseBomb(benchmark::State& state)
              return ExtClipboard().GetBitmap().isNull();
          }},
     };
-    std::vector<double> ms(ways.size(), 0);
-    for (auto _ : state) {
-        for (size_t i = 0; i < ways.size(); ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            if (!ways[i].second())
-                state.SkipWithError("the picture was taken");
-            ms[i] += clock.nsecsElapsed() / 1e6 / double(state.max_iterations);
-        }
-    }
-    for (size_t i = 0; i < ways.size(); ++i)
-        state.counters[ways[i].first] = ms[i];
-    state.counters["SlowestMs"] = *std::max_element(ms.begin(), ms.end());
+    ways.insert(ways.end(), byteWays.begin(), byteWays.end());
+    RefuseEveryWay(state, ways);
     QGuiApplication::clipboard()->clear();
-    state.counters["PeakMB"] = std::max(0.0, PeakMB() - before);
 }
 BENCHMARK(BM_RefuseBomb)
     ->DenseRange(0, int(Bombs().size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// range(0): 0 a pipe, 1 a socket, 2 a folder, 3 a device.
+void BM_RefuseNoRegularFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TFifoSpy> pipe;
+    int socketFd = -1;
+    QString path;
+    switch (state.range(0)) {
+    case 0:
+        state.SetLabel("pipe");
+        pipe = std::make_unique<TFifoSpy>(path = dir.filePath(QStringLiteral("rohr.png")));
+        break;
+    case 1: {
+        state.SetLabel("socket");
+        path = dir.filePath(QStringLiteral("steckdose.jpg"));
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        std::memcpy(address.sun_path, native.constData(), std::min(size_t(native.size()), sizeof address.sun_path - 1));
+        if (::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            state.SkipWithError("no socket");
+        break;
+    }
+    case 2:
+        state.SetLabel("folder");
+        QDir().mkpath(path = dir.filePath(QStringLiteral("ordner.png")));
+        break;
+    default:
+        state.SetLabel("device");
+        QFile::link(QStringLiteral("/dev/null"), path = dir.filePath(QStringLiteral("geraet.bmp")));
+        break;
+    }
+    RefuseEveryWay(state, FileWays(path));
+    if (pipe && pipe->Opened())
+        state.SkipWithError("the pipe was opened");
+    if (socketFd >= 0)
+        ::close(socketFd);
+}
+BENCHMARK(BM_RefuseNoRegularFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReadLargePicture(benchmark::State& state)
 {

@@ -229,6 +229,18 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
     for (const auto& f : Formats())
         if (f.Decode && f.Extensions.contains(extension)) {
+            // Bytes of a codec that reads only by their name, where they may
+            // be kept as they are: a document decodes kept bytes by their
+            // content, so they are decoded that way first, once, and that
+            // picture is the one they show. The codec reads them only when
+            // their content does not decode (a PNG whose palette follows
+            // its image data); its picture is then kept in their place.
+            const bool mayKeepBytes = storeBytes && !f.Accepts && f.Recognises && f.Recognises(bytes);
+            if (mayKeepBytes) {
+                QImage stored = DecodePicture(bytes, error);
+                if (!stored.isNull())
+                    return stored;
+            }
             QString codecError, refusal;
             QImage image = DecodeWith(f, bytes, &codecError, &refusal);
             // Bytes of the codec's own format that it refuses (a damaged
@@ -246,7 +258,7 @@ QImage DecodePictureFile(const QByteArray& bytes, const QString& fileName, QStri
                 // document decodes them later (a PNG whose palette follows
                 // its image data does not); else the picture is kept.
                 if (storeBytes && !image.isNull() && !f.Accepts)
-                    *storeBytes = !DecodePicture(bytes).isNull();
+                    *storeBytes = !mayKeepBytes && !DecodePicture(bytes).isNull();
                 // the stored bytes are decoded by their content later on
                 if (asStored)
                     *asStored = ContentFormat(bytes) == &f;
@@ -428,5 +440,13 @@ bool DecodeReadFile(TPictureFile& file, QString* error)
 
 QImage LoadPictureFile(const QString& fileName, QString* error)
 {
-    return ReadPictureFile(fileName, error).Picture;
+    // Only the picture is wanted, not whether its bytes could be kept:
+    // they are decoded once, by the codec of the file's name.
+    TPictureFile read;
+    read.FileName = fileName;
+    if (!ReadBytes(read, error))
+        return QImage();
+    read.Picture = DecodePictureFile(read.Bytes, fileName, error);
+    TurnUpright(read);
+    return read.Picture;
 }

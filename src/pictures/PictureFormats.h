@@ -78,7 +78,9 @@ struct TPictureFile
     QString FileName;
     // The file's bytes; empty when it could not be read or decoded.
     QByteArray Bytes;
-    // The decoded picture, as LoadPictureFile gives it; null on failure.
+    // The decoded picture; null on failure. Where the bytes can be kept,
+    // it is the picture they show by their content (a PNG's alpha channel
+    // included), else as LoadPictureFile gives it.
     QImage Picture;
     // Whether the bytes can be kept as the picture (a document decodes them
     // by their content later), or only the decoded bitmap can.
@@ -100,7 +102,8 @@ bool TurnsUpright(const TPictureFile& file);
 // take go by their content), else the platform's one decoder. A null image
 // when the file cannot be read or decoded; Error then gets the German text.
 QImage LoadPictureFile(const QString& fileName, QString* error = nullptr);
-// The same, keeping the file's bytes with the picture.
+// The same, keeping the file's bytes with the picture; bytes that may be
+// kept as they are are decoded by their content, as a document shows them.
 TPictureFile ReadPictureFile(const QString& fileName, QString* error = nullptr);
 // A picture file read to be shown: its bytes and, where the decoder can
 // make the picture smaller than it is (a JPEG larger than the bound, which

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -383,6 +384,25 @@ inline QByteArray PngOfGammaChunks(quint32 Width, quint32 Height, int Count)
     const QByteArray Blank = BlankPng(Width, Height);
     const qsizetype Data = Blank.indexOf("IDAT") - 4;
     return Blank.left(Data) + Gamma.repeated(Count) + Blank.mid(Data);
+}
+
+// A sound PNG of 16 x 16 white pixels with Texts empty texts ahead of its
+// image data, which stand in one-byte pieces, then empty ones up to Pieces:
+// 60,000 of each make 1.4 MB, within the bound of chunks.
+inline QByteArray PngInPieces(int Texts, int Pieces)
+{
+    QByteArray Png = PngHeader(16, 16, 1, 0);
+    QByteArray Text;
+    AppendChunk(Text, "tEXt", QByteArray());
+    Png += Text.repeated(Texts);
+    const QByteArray Stream = qCompress(QByteArray(16 * 3, '\0'), 9).mid(4);
+    for (const char Byte : Stream)
+        AppendChunk(Png, "IDAT", QByteArray(1, Byte));
+    QByteArray Empty;
+    AppendChunk(Empty, "IDAT", QByteArray());
+    Png += Empty.repeated(std::max<qsizetype>(0, Pieces - Stream.size()));
+    AppendChunk(Png, "IEND", QByteArray());
+    return Png;
 }
 
 struct TCase

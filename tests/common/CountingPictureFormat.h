@@ -1,12 +1,15 @@
 // A picture format for tests that counts how often pictures are decoded.
 // Its bytes start with "MVZ1" and name the size and colour of a picture
 // filled with one colour; they are taken by their content whatever the
-// file's name, as stored picture bytes are.
+// file's name, as stored picture bytes are. Beside it, the program's own
+// PNG codec counted while a test lives.
 #pragma once
 #include "pictures/PictureFormats.h"
 
 #include <QDataStream>
 #include <QIODevice>
+
+#include <stdexcept>
 
 namespace CountingFormat {
 
@@ -59,3 +62,31 @@ inline void Register()
 }
 
 } // namespace CountingFormat
+
+// The program's own PNG codec, wrapped so that the test sees each time it
+// is asked to read bytes; the codec as it was comes back at the end.
+struct TCountedPngCodec
+{
+    TPictureFormat Original;
+    int Reads = 0;
+
+    TCountedPngCodec()
+    {
+        const TPictureFormat* Png = FindPictureFormat(QStringLiteral("PNG"));
+        if (!Png)
+            throw std::logic_error("no PNG codec");
+        Original = *Png;
+        TPictureFormat Counted = Original;
+        Counted.Decode = [this](const QByteArray& Bytes) {
+            ++Reads;
+            return Original.Decode(Bytes);
+        };
+        Counted.DecodeFitted = [this](const QByteArray& Bytes, QSize Bound) {
+            ++Reads;
+            return Original.DecodeFitted(Bytes, Bound);
+        };
+        RegisterPictureFormat(Counted);
+    }
+    ~TCountedPngCodec() { RegisterPictureFormat(Original); }
+};
+

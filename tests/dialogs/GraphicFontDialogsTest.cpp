@@ -3,6 +3,7 @@
 // the graphic-font folder and listed, a font of an existing name replaced
 // only after asking, and the chooser of a missing font.
 #include "common/BadPictures.h"
+#include "common/DropFiles.h"
 #include "common/FifoSpy.h"
 #include "common/GraphicFontFixtures.h"
 #include "common/ModalWindow.h"
@@ -59,19 +60,7 @@ struct TGraphicFontDialogs : ::testing::Test
     // The user drags Paths from a file manager and drops them on Cell.
     static void DropFiles(TFraGraphicsFonts* Cell, const QStringList& Paths)
     {
-        QMimeData Data;
-        QList<QUrl> Urls;
-        for (const QString& P : Paths)
-            Urls << QUrl::fromLocalFile(P);
-        Data.setUrls(Urls);
-        const QPointF At(Cell->width() / 2.0, Cell->height() / 2.0);
-        QDragEnterEvent Enter(At.toPoint(), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Cell, &Enter);
-        ASSERT_TRUE(Enter.isAccepted());
-        QDragMoveEvent Move(At.toPoint(), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Cell, &Move);
-        QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Cell, &Drop);
+        ASSERT_TRUE(DropFilesOnWidget(Cell, Paths));
     }
 
     // Answers a question with "Ja" or "Nein".

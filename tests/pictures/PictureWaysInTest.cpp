@@ -1,37 +1,29 @@
-// What every way a picture comes in from outside shares: a PNG is judged by
-// the gate before the program's own codec reads a chunk of it; a pipe,
-// socket, folder or device named like a picture is refused at once and
-// never opened; a PNG the own codec reads but nothing else decodes is kept
-// as its picture, not as bytes no document could show; a camera photo's
-// orientation tag turns a picture taken in, never a stored one.
+// What every way a picture comes in from outside shares: a PNG the own
+// codec reads but nothing else decodes is kept as its picture, not as bytes
+// no document could show; a camera photo's orientation tag turns a picture
+// taken in, never a stored one. (Every hostile file through every way in,
+// the shell's and the dialogs' included, is the shell's table of hostile
+// files.)
 #include "common/BadPictures.h"
+#include "common/CountingPictureFormat.h"
 #include "common/ExifFixtures.h"
-#include "common/FifoSpy.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PngStuff.h"
 #include "pictures/TBildBasis.h"
 #include "pictures/TExtClipboard.h"
 #include "pictures/TMemBilder.h"
-#include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
 #include <vector>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,147 +35,7 @@ QString WriteWayInFile(const QString& Path, const QByteArray& Bytes)
     return Path;
 }
 
-// The program's own PNG codec, wrapped so that the test sees each time it
-// is asked to read bytes; the codec as it was comes back at the end.
-struct TCountedPngCodec
-{
-    TPictureFormat Original;
-    int Reads = 0;
-
-    TCountedPngCodec()
-    {
-        const TPictureFormat* Png = FindPictureFormat(QStringLiteral("PNG"));
-        EXPECT_NE(Png, nullptr);
-        Original = *Png;
-        TPictureFormat Counted = Original;
-        Counted.Decode = [this](const QByteArray& Bytes) {
-            ++Reads;
-            return Original.Decode(Bytes);
-        };
-        Counted.DecodeFitted = [this](const QByteArray& Bytes, QSize Bound) {
-            ++Reads;
-            return Original.DecodeFitted(Bytes, Bound);
-        };
-        RegisterPictureFormat(Counted);
-    }
-    ~TCountedPngCodec() { RegisterPictureFormat(Original); }
-};
-
-// The ways a picture file comes in, each giving whether it took the file and
-// the German text why not.
-struct TWayIn
-{
-    const char* Name;
-    std::function<bool(const QString& Path, QString& Why)> Take;
-};
-
-std::vector<TWayIn> WaysIn()
-{
-    return {
-        {"read whole (a file chosen, dropped or pasted)",
-         [](const QString& Path, QString& Why) { return !ReadPictureFile(Path, &Why).Picture.isNull(); }},
-        {"read for the picture dialog's preview",
-         [](const QString& Path, QString& Why) {
-             return !ReadPictureFilePreview(Path, QSize(64, 64), &Why).Preview.isNull();
-         }},
-        {"a picture object's file",
-         [](const QString& Path, QString& Why) {
-             TBildBasis Bild;
-             const bool Taken = Bild.LoadBildFile(Path);
-             Why = Bild.LoadError();
-             return Taken;
-         }},
-        {"a linked file in the picture store",
-         [](const QString& Path, QString& Why) { return MemBilder().AddFile(Path, &Why) != nullptr; }},
-        {"the one decoder's file (patterns, structures, database pictures)",
-         [](const QString& Path, QString& Why) {
-             const TGPDecodeResult Read = TGPImageDecoder::DecodeFile(Path);
-             Why = Read.Message;
-             return Read.Ok();
-         }},
-        {"a platform picture of a file",
-         [](const QString& Path, QString& Why) {
-             const auto Image = TGPImage::FromFile(Path);
-             Why = TGPImageDecoder::MsgNoPicture();
-             return Image && Image->GetLastStatus() == TGPStatus::Ok && Image->GetWidth() > 0;
-         }},
-    };
-}
-
 } // namespace
-
-// A PNG the gate finds unsound never reaches the own codec, whichever way
-// it comes in: 1,000,000 gamma chunks (16 MB) and every PNG of the corpus
-// of hostile files are refused without the codec reading one chunk. A sound
-// PNG is still read by the codec.
-TEST(PictureWaysIn, ThePngCodecReadsOnlyWhatTheGateLetsThrough)
-{
-    QTemporaryDir Dir;
-    std::vector<BadPictures::TCase> Cases;
-    for (BadPictures::TCase& C : BadPictures::Cases())
-        if (C.Bytes.startsWith("\x89PNG"))
-            Cases.push_back(std::move(C));
-    Cases.push_back(BadPictures::Damaged("PNG of 16 x 16 pixels with 1,000,000 gamma chunks", ".png",
-                                         BadPictures::PngOfGammaChunks(16, 16, 1000000)));
-    TCountedPngCodec Codec;
-    for (const BadPictures::TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        const QString Path = WriteWayInFile(Dir.filePath(QStringLiteral("bombe.png")), C.Bytes);
-        for (const TWayIn& Way : WaysIn()) {
-            SCOPED_TRACE(Way.Name);
-            QString Why;
-            EXPECT_FALSE(Way.Take(Path, Why));
-            EXPECT_FALSE(Why.isEmpty());
-        }
-        QString Why;
-        EXPECT_TRUE(DecodePictureFile(C.Bytes, Path, &Why).isNull());
-        if (C.Status == TGPStatus::OutOfMemory) {
-            EXPECT_EQ(Why, C.Message);
-        }
-    }
-    EXPECT_EQ(Codec.Reads, 0);
-    const QString Sound = WriteWayInFile(Dir.filePath(QStringLiteral("gut.png")), BadPictures::BlankPng(16, 16));
-    EXPECT_EQ(ReadPictureFile(Sound).Picture.size(), QSize(16, 16));
-    EXPECT_EQ(Codec.Reads, 1);
-}
-
-// A pipe, a socket, a folder and a device named like pictures are refused
-// at once by every way in, with a German text; the pipe is never opened (a
-// read of it would wait for a writer for ever).
-TEST(PictureWaysIn, OnlyRegularFilesAreRead)
-{
-    QTemporaryDir Dir;
-    TFifoSpy Pipe(Dir.filePath(QStringLiteral("pipe.png")));
-    ASSERT_TRUE(Pipe.Ready());
-    const QString Socket = Dir.filePath(QStringLiteral("socket.jpg"));
-    const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(Fd, 0);
-    sockaddr_un Address{};
-    Address.sun_family = AF_UNIX;
-    const QByteArray Native = QFile::encodeName(Socket);
-    ASSERT_LT(size_t(Native.size()), sizeof Address.sun_path);
-    std::memcpy(Address.sun_path, Native.constData(), size_t(Native.size()));
-    ASSERT_EQ(::bind(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
-    const QString Folder = Dir.filePath(QStringLiteral("ordner.png"));
-    ASSERT_TRUE(QDir().mkpath(Folder));
-    const QString Device = Dir.filePath(QStringLiteral("geraet.bmp"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Device));
-    for (const QString& Path : {Pipe.Path(), Socket, Folder, Device}) {
-        SCOPED_TRACE(Path.toStdString());
-        for (const TWayIn& Way : WaysIn()) {
-            SCOPED_TRACE(Way.Name);
-            QString Why;
-            EXPECT_FALSE(Way.Take(Path, Why));
-            EXPECT_FALSE(Why.isEmpty());
-        }
-        QByteArray Bytes;
-        QString Why;
-        EXPECT_FALSE(TGPImageDecoder::ReadFileBytes(Path, Bytes, &Why));
-        EXPECT_FALSE(Why.isEmpty());
-    }
-    EXPECT_FALSE(Pipe.Opened());
-    ::close(Fd);
-}
 
 namespace {
 
@@ -244,6 +96,65 @@ TEST(PictureWaysIn, AMalformedPngIsKeptOnlyAsWhatShows)
         TBildBasis Bild;
         ASSERT_TRUE(Bild.LoadBildFile(Path));
         EXPECT_EQ(Bild.GetSourceBitmap().size(), QSize(16, 16));
+    }
+}
+
+// A PNG file is decoded once on its way in. Where its bytes may be kept
+// (the picture store, the picture dialog) they are decoded by their
+// content, as a document shows them, alpha channel and all, and the store
+// shows that picture without decoding them again; the own codec reads only
+// bytes their content does not make a picture of, whose picture is then
+// kept. Where only the picture is wanted (a picture object's file, a drop)
+// the own codec reads it alone, dropping the alpha channel as it does.
+TEST(PictureWaysIn, APngFileIsDecodedOnceOnItsWayIn)
+{
+    QTemporaryDir Dir;
+    QImage Translucent(24, 16, QImage::Format_ARGB32);
+    Translucent.fill(qRgba(200, 40, 20, 128));
+    QByteArray Sound;
+    {
+        QBuffer Buffer(&Sound);
+        Buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Translucent.save(&Buffer, "PNG"));
+    }
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool Kept; // the bytes decode by their content
+    } Cases[] = {
+        {"translucent PNG", Sound, true},
+        {"palette behind the image data", WayInPalettePng(QByteArray::fromHex("ff00000000ff"), true), false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QString Path = WriteWayInFile(Dir.filePath(QStringLiteral("einmal.png")), C.Bytes);
+        TCountedPngCodec Codec;
+        const TPictureFile Read = ReadPictureFile(Path);
+        ASSERT_FALSE(Read.Picture.isNull());
+        EXPECT_EQ(Read.StoreBytes, C.Kept);
+        EXPECT_EQ(Read.DecodedAsStored, C.Kept);
+        EXPECT_EQ(Codec.Reads, C.Kept ? 0 : 1);
+        if (C.Kept) {
+            EXPECT_EQ(Read.Picture, DecodePicture(C.Bytes));
+            EXPECT_EQ(qAlpha(Read.Picture.pixel(3, 3)), 128);
+            const TMemBildPtr Stored = MemBilder().AddReadFile(Read);
+            ASSERT_NE(Stored, nullptr);
+            EXPECT_EQ(Stored->GetData(), C.Bytes);
+            EXPECT_EQ(Stored->GetBitmap(), Read.Picture);
+            Stored->Release();
+        }
+        // Decoded whole after a preview: alike.
+        TPictureFilePreview Preview = ReadPictureFilePreview(Path, QSize(100, 100));
+        ASSERT_TRUE(DecodeReadFile(Preview.File));
+        EXPECT_EQ(Preview.File.Picture, Read.Picture);
+        EXPECT_EQ(Codec.Reads, C.Kept ? 0 : 2);
+
+        const int Before = Codec.Reads;
+        const QImage Loaded = LoadPictureFile(Path);
+        EXPECT_EQ(Codec.Reads, Before + 1);
+        ASSERT_EQ(Loaded.size(), Read.Picture.size());
+        EXPECT_EQ(qAlpha(Loaded.pixel(3, 3)), 255);
     }
 }
 

@@ -1133,12 +1133,19 @@ bool TDlgBilder::ReadFileOffThread(const QString& Path, TPictureFilePreview& Rea
     return EndLoad(Load);
 }
 
-bool TDlgBilder::ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read, bool Upright)
+bool TDlgBilder::ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read, bool Upright, QString* Error)
 {
     const int Load = BeginLoad();
-    Read = RunOffInterfaceThread<TPictureFilePreview>([Bytes, Upright, Bound = ShownBound(), Fitted = PreviewBound()] {
-        return WithPreview(ReadPictureBytesPreview(Bytes, Bound, nullptr, Upright), Fitted);
-    }, true, FLoadStop);
+    auto Result = RunOffInterfaceThread<std::pair<TPictureFilePreview, QString>>(
+        [Bytes, Upright, Bound = ShownBound(), Fitted = PreviewBound()] {
+            QString Why;
+            TPictureFilePreview File = WithPreview(ReadPictureBytesPreview(Bytes, Bound, &Why, Upright), Fitted);
+            return std::pair{std::move(File), Why};
+        },
+        true, FLoadStop);
+    Read = std::move(Result.first);
+    if (Error)
+        *Error = Result.second;
     return EndLoad(Load);
 }
 
@@ -1390,8 +1397,10 @@ void TDlgBilder::BtnBQZwAblageClick()
             return;
     }
     if (!Refused.isEmpty()) {
-        FMsgLoadError->Info = QStringList{Refused};
-        FMsgLoadError->Execute();
+        // Where the refused picture came from, then why.
+        FMsgLoadError->Info = QStringList{
+            QStringLiteral("Das Bild aus der Zwischenablage konnte nicht eingefügt werden:"), QStringLiteral("%s")};
+        FMsgLoadError->ExecuteFmtArgs(Refused);
         return;
     }
     if (!Bitmap.isNull()) {
@@ -1475,10 +1484,30 @@ void TDlgBilder::ScanDone()
 
 void TDlgBilder::BtnLMXDateiClick()
 {
-    if (!ChooseGalleryPicture(FGalleryStream, FGalleryTheme, FGalleryName, this))
+    QByteArray Stream = FGalleryStream;
+    QString Theme = FGalleryTheme, Name = FGalleryName;
+    if (!ChooseGalleryPicture(Stream, Theme, Name, this))
         return;
-    TxtBQLMX->setText(FGalleryTheme + QStringLiteral(": ") + FGalleryName);
-    LoadFromSource();
+    // A download that is no picture the decoder takes is reported with the
+    // gallery picture's name; the dialog keeps the picture and the choice
+    // it had, so that no bytes nothing shows reach the picture object.
+    TPictureFilePreview Read;
+    QString Error;
+    if (!ReadBytesOffThread(Stream, Read, true, &Error))
+        return;
+    const QString Shown = Theme + QStringLiteral(": ") + Name;
+    if (Read.Preview.isNull()) {
+        FMsgLoadError->Info = QStringList{QStringLiteral("\"%s\":"), QStringLiteral("%s")};
+        FMsgLoadError->ExecuteFmtArgs(Shown, Error.isEmpty() ? TGPImageDecoder::MsgNoPicture() : Error);
+        return;
+    }
+    FGalleryStream = std::move(Stream);
+    FGalleryTheme = Theme;
+    FGalleryName = Name;
+    TxtBQLMX->setText(Shown);
+    FEingebettet = true;
+    GBKeinBild->setEnabled(false);
+    TakeReadFile(std::move(Read));
 }
 
 // ---------------------------------------------------------------- settings

@@ -298,7 +298,8 @@ private:
     bool ReadFileOffThread(const QString& Path, TPictureFilePreview& Read, QString& Error);
     // Reads picture bytes (a gallery download) for the dialog as one load;
     // false when superseded.
-    bool ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read, bool Upright = true);
+    bool ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview& Read, bool Upright = true,
+                            QString* Error = nullptr);
     // Counts the changes of the source picture, and of the processed
     // picture asked for: work done on a worker for an earlier one is
     // dropped.
