@@ -786,6 +786,25 @@ void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds, bool 
     } else if (FBaseClip && !Unclipped) {
         clip = clip ? clip->intersected(*FBaseClip) : *FBaseClip;
     }
+    // A clip far larger than the raster device (a field of metres turned on
+    // the page) is cut to the device first: the painter lays a smoothed
+    // clip out over its whole extent, also where nothing can show.
+    if (clip && FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster) {
+        const QPaintDevice* target = FPainter->device();
+        QRectF shows(-2, -2, target->width() + 4, target->height() + 4);
+        const QRectF extent = clip->controlPointRect();
+        RectFigures::TArea rects;
+        if (!shows.contains(extent)
+            && (extent.width() > 2 * shows.width() + 256 || extent.height() > 2 * shows.height() + 256)
+            && !RectFigures::FromPath(*clip, rects)) {
+            if (DeviceBounds && std::isfinite(DeviceBounds->left()) && std::isfinite(DeviceBounds->top())
+                && std::isfinite(DeviceBounds->right()) && std::isfinite(DeviceBounds->bottom()))
+                shows &= DeviceBounds->adjusted(-1, -1, 1, 1);
+            QPainterPath around;
+            around.addRect(shows);
+            clip = clip->intersected(around);
+        }
+    }
     bool aa;
     if (ForText) {
         const TGPTextRenderingHint h = FState.TextHint;

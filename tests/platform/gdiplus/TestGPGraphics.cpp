@@ -1382,3 +1382,79 @@ TEST(TGPGraphics, LargePathsOfManyFiguresWithADamagedPoint)
         }
     }
 }
+
+// A turned field far larger than the surface (its area as the clip) with
+// what its fills and patterns draw in it: a fill over it, rays of thin and
+// wide pens from its middle out past its edges, a curved figure and a
+// filled wedge. Drawn once on a surface that holds the whole field and once
+// on a small surface that shows a part of it (as the page shows a part of a
+// field of metres): the part looks as it did on the whole, and the painter
+// is given no clip beyond the small surface.
+TEST(TGPGraphics, AClipFarLargerThanTheSurfaceIsSetUpOnlyWhereItShows)
+{
+    // the part around the middle of the field's upper edge
+    const QRect part(1840, 514, 320, 240);
+    const auto draw = [](TGPGraphics& G, const QPoint& Origin, std::vector<QRectF>* ClipBounds) {
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        G.TranslateTransform(float(1500 - Origin.x()), float(1500 - Origin.y()));
+        G.RotateTransform(30);
+        G.SetClip(TGPRectF(-1200, -1000, 2400, 2000), TGPCombineMode::Intersect);
+        const auto note = [&] {
+            if (ClipBounds && G.GetPainter()->hasClipping())
+                ClipBounds->push_back(G.GetPainter()->transform().mapRect(G.GetPainter()->clipBoundingRect()));
+        };
+        G.FillRectangle(TGPSolidBrush(0xFFE0E8F0u), TGPRectF(-1500, -1500, 3000, 3000));
+        note();
+        for (int k = 0; k < 24; ++k) {
+            TGPGraphicsPath ray;
+            const double a = k * 15 * M_PI / 180;
+            const TGPPointF tip(float(2000 * std::cos(a)), float(2000 * std::sin(a)));
+            const TGPPointF side(float(2000 * std::cos(a + 0.05)), float(2000 * std::sin(a + 0.05)));
+            const TGPPointF wedge[] = {{0, 0}, tip, side};
+            ray.AddPolygon(wedge);
+            G.DrawPath(TGPPen(k % 2 ? kBlack : kRed, k % 3 == 0 ? 1.0f : 9.0f), ray);
+            note();
+            if (k % 4 == 0) {
+                G.FillPath(TGPSolidBrush(0xFF2060A0u), ray);
+                note();
+            }
+        }
+        TGPGraphicsPath ring;
+        ring.AddEllipse(TGPRectF(-1010, -1010, 2020, 2020));
+        G.DrawPath(TGPPen(0xFF208020u, 5), ring);
+        note();
+    };
+    QImage whole(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    {
+        TGPGraphics g(&whole);
+        draw(g, QPoint(0, 0), nullptr);
+    }
+    QImage shown(part.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    std::vector<QRectF> clips;
+    {
+        TGPGraphics g(&shown);
+        draw(g, part.topLeft(), &clips);
+    }
+    ASSERT_FALSE(clips.empty());
+    const QRectF surface(-3, -3, part.width() + 6, part.height() + 6);
+    for (size_t i = 0; i < clips.size(); ++i)
+        EXPECT_TRUE(clips[i].isEmpty() || surface.contains(clips[i])) << "drawing " << i << ": a clip set up over " << clips[i].width()
+                                                << " x " << clips[i].height() << " pixels";
+    const QImage expected = whole.copy(part);
+    int worst = 0, differing = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+    // (smoothed edges placed on another surface differ by a few levels)
+    EXPECT_LE(worst, 4) << differing << " pixels differ";
+    // the part shows the field's edge: the page beside it stays white
+    EXPECT_EQ(expected.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_NE(expected.pixel(part.width() / 2, part.height() - 5), qRgb(255, 255, 255));
+}
