@@ -451,7 +451,8 @@ std::vector<TFieldValueRow> DialogValueRows()
 // range(0) 0 at 96 dpi (the page view), 1 at 300 dpi, 2 on a PDF page at
 // 300 dpi. Prints the ten slowest with their time and peak memory.
 // MV_BENCH_ALONE=1 leaves out the pairs; MV_BENCH_ROWS=<text> draws only
-// the rows whose label holds the text; MV_BENCH_PART=k/n draws every n-th
+// the rows whose label holds the text; MV_BENCH_AT=<place, turn> (such as
+// "10 m, 30°") only that place and turn; MV_BENCH_PART=k/n draws every n-th
 // of those from the k-th, so that a run can be split over processes; a row
 // over the goal is printed as soon as it is drawn; MV_BENCH_SAVE=<folder> keeps each
 // raster page there as <number>.png, the number the row's label starts with. Goal: each row within 100 ms at
@@ -464,6 +465,7 @@ void BM_DialogValueWorstRows(benchmark::State& State)
     std::vector<TTimed> Times;
     const std::vector<TFieldValueRow> Rows = DialogValueRows();
     const std::string Only = qEnvironmentVariable("MV_BENCH_ROWS").toStdString();
+    const std::string At = qEnvironmentVariable("MV_BENCH_AT").toStdString();
     // MV_BENCH_PART=k/n: only every n-th row from the k-th (counted from 0).
     int PartOf = 1, Part = 0;
     if (const QStringList P = qEnvironmentVariable("MV_BENCH_PART").split(QLatin1Char('/')); P.size() == 2) {
@@ -501,6 +503,9 @@ void BM_DialogValueWorstRows(benchmark::State& State)
             for (const TFieldPlace& Place : Places)
                 for (const float Turn : Turns) {
                     if (Turned && Turn != 0)
+                        continue;
+                    if (!At.empty() && QStringLiteral("%1, %2°").arg(QString::fromUtf8(Place.Name)).arg(int(Turn)) !=
+                                           QString::fromStdString(At))
                         continue;
                     const std::unique_ptr<TFeldBasis> Field = Row.Make();
                     Field->SetBereich(&Area);
