@@ -1,11 +1,11 @@
 #include "platform/gdiplus/ClosedStroke.h"
 #include "platform/gdiplus/CoverageFill.h"
+#include "NotingSurface.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <QPaintEngine>
 #include <QPainterPath>
 
 namespace {
@@ -217,47 +217,6 @@ TEST(CoverageFill, IgnoresFiguresFarOffTheImage)
             ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << " " << y;
 }
 
-namespace {
-
-// A surface of 320 x 240 pixels whose engine notes the extent of every
-// path and polygon it is given to draw.
-class TNotingEngine : public QPaintEngine
-{
-public:
-    TNotingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPath(const QPainterPath& Path) override { Extents.push_back(Path.controlPointRect()); }
-    void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode) override
-    {
-        Extents.push_back(QPolygonF(QList<QPointF>(Points, Points + Count)).boundingRect());
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    Type type() const override { return QPaintEngine::User; }
-    std::vector<QRectF> Extents;
-};
-
-class TNotingSurface : public QPaintDevice
-{
-public:
-    mutable TNotingEngine Engine;
-    QPaintEngine* paintEngine() const override { return &Engine; }
-    int metric(PaintDeviceMetric Metric) const override
-    {
-        switch (Metric) {
-        case PdmWidth: return 320;
-        case PdmHeight: return 240;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return QPaintDevice::metric(Metric);
-        }
-    }
-};
-
-} // namespace
 
 // Thin rings around rays from a point of the surface out 3,000 pixels (the
 // outlines of a pattern's rays over a field of metres: each a wedge and,

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "NotingSurface.h"
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QPdfWriter>
@@ -1457,4 +1458,65 @@ TEST(TGPGraphics, AClipFarLargerThanTheSurfaceIsSetUpOnlyWhereItShows)
     // the part shows the field's edge: the page beside it stays white
     EXPECT_EQ(expected.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_NE(expected.pixel(part.width() / 2, part.height() - 5), qRgb(255, 255, 255));
+}
+
+// The layers of an extrusion (a figure filled sixty times, each a pixel
+// further) and a pattern's elements (forty small figures) under the clip of
+// a turned rounded field: the painter is given the clip a few times for the
+// run, not once for each drawing, and the page is the one drawn with the
+// clip given anew for each drawing.
+TEST(TGPGraphics, OneClipForManyDrawingsIsGivenToThePainterAFewTimes)
+{
+    const auto draw = [](TGPGraphics& G, int Index) {
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        G.TranslateTransform(160, 120);
+        G.RotateTransform(30);
+        TGPGraphicsPath rounded;
+        rounded.AddEllipse(TGPRectF(-150, -100, 300, 200));
+        G.SetClip(TGPRectF(-130, -85, 260, 170), TGPCombineMode::Intersect);
+        G.SetClip(rounded, TGPCombineMode::Intersect);
+        TGPGraphicsPath figure;
+        if (Index < 60)
+            figure.AddEllipse(TGPRectF(-110.0f + Index, -70.0f + Index * 0.5f, 150, 90));
+        else
+            figure.AddEllipse(TGPRectF(-140.0f + (Index - 60) % 8 * 36.0f, -95.0f + (Index - 60) / 8 * 40.0f, 30, 30));
+        G.FillPath(TGPSolidBrush(Index < 60 ? 0x40206080u + 0x010000u * ARGB(Index) : 0xFF802020u), figure);
+    };
+    constexpr int Drawings = 100;
+    TNotingSurface surface;
+    {
+        TGPGraphics g(&surface);
+        for (int i = 0; i < Drawings; ++i) {
+            const TGPGraphicsState s = g.Save();
+            draw(g, i);
+            g.Restore(s);
+        }
+    }
+    // (the elements lie in a dozen parts of the surface, each its own cut
+    // of the clip; the layers in a few)
+    EXPECT_LE(surface.Engine.Clips, 25) << "clips given for " << Drawings << " drawings";
+    QImage kept(320, 240, QImage::Format_ARGB32_Premultiplied), anew = kept;
+    kept.fill(Qt::white);
+    anew.fill(Qt::white);
+    {
+        TGPGraphics g(&kept);
+        for (int i = 0; i < Drawings; ++i) {
+            const TGPGraphicsState s = g.Save();
+            draw(g, i);
+            g.Restore(s);
+        }
+    }
+    for (int i = 0; i < Drawings; ++i) {
+        TGPGraphics g(&anew);
+        draw(g, i);
+    }
+    int worst = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const QRgb a = kept.pixel(x, y), b = anew.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_NE(kept.pixel(160, 120), qRgb(255, 255, 255));
 }
