@@ -7,6 +7,7 @@
 // is printed (bench_fieldvalues measures the drawing), and the page view
 // shows after the scroll back exactly what it showed before it.
 #include "MainWindowFixture.h"
+#include "controls/ImageButtons.h"
 #include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/frames/TFraSchriftEffekte.h"
 #include "dialogs/framework/TFraDlgButtons.h"
