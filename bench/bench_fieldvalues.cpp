@@ -451,7 +451,10 @@ std::vector<TFieldValueRow> DialogValueRows()
 // range(0) 0 at 96 dpi (the page view), 1 at 300 dpi, 2 on a PDF page at
 // 300 dpi. Prints the ten slowest with their time and peak memory.
 // MV_BENCH_ALONE=1 leaves out the pairs; MV_BENCH_ROWS=<text> draws only
-// the rows whose label holds the text; MV_BENCH_SAVE=<folder> keeps each
+// the rows whose label holds the text; MV_BENCH_AT=<place, turn> (such as
+// "10 m, 30°") only that place and turn; MV_BENCH_PART=k/n draws every n-th
+// of those from the k-th, so that a run can be split over processes; a row
+// over the goal is printed as soon as it is drawn; MV_BENCH_SAVE=<folder> keeps each
 // raster page there as <number>.png, the number the row's label starts with. Goal: each row within 100 ms at
 // 96 dpi, within 1 s and 500 MB at 300 dpi and on PDF.
 void BM_DialogValueWorstRows(benchmark::State& State)
@@ -462,6 +465,14 @@ void BM_DialogValueWorstRows(benchmark::State& State)
     std::vector<TTimed> Times;
     const std::vector<TFieldValueRow> Rows = DialogValueRows();
     const std::string Only = qEnvironmentVariable("MV_BENCH_ROWS").toStdString();
+    const std::string At = qEnvironmentVariable("MV_BENCH_AT").toStdString();
+    // MV_BENCH_PART=k/n: only every n-th row from the k-th (counted from 0).
+    int PartOf = 1, Part = 0;
+    if (const QStringList P = qEnvironmentVariable("MV_BENCH_PART").split(QLatin1Char('/')); P.size() == 2) {
+        Part = P[0].toInt();
+        PartOf = std::max(1, P[1].toInt());
+    }
+    const double LimitMs = Dpi == 96 ? 100 : 1000;
     const QString Saved = qEnvironmentVariable("MV_BENCH_SAVE");
     // The fields lie on the A4 page: their places count from the area's
     // corner.
@@ -482,13 +493,19 @@ void BM_DialogValueWorstRows(benchmark::State& State)
         }
     for (auto _ : State) {
         Times.clear();
+        size_t RowNumber = 0;
         for (const TFieldValueRow& Row : Rows) {
             if (!Only.empty() && Row.Label.find(Only) == std::string::npos)
+                continue;
+            if (int(RowNumber++ % size_t(PartOf)) != Part)
                 continue;
             const bool Turned = Row.Label.find("Drehung") != std::string::npos;
             for (const TFieldPlace& Place : Places)
                 for (const float Turn : Turns) {
                     if (Turned && Turn != 0)
+                        continue;
+                    if (!At.empty() && QStringLiteral("%1, %2°").arg(QString::fromUtf8(Place.Name)).arg(int(Turn)) !=
+                                           QString::fromStdString(At))
                         continue;
                     const std::unique_ptr<TFeldBasis> Field = Row.Make();
                     Field->SetBereich(&Area);
@@ -514,6 +531,12 @@ void BM_DialogValueWorstRows(benchmark::State& State)
                                               .arg(QString::fromStdString(Row.Label), QString::fromUtf8(Place.Name))
                                               .arg(int(Turn))
                                               .arg(CpuMs);
+                    // A row over the goal is printed at once: a run stopped
+                    // early still names it.
+                    if (Ms > LimitMs || Mb > 500) {
+                        std::printf("  über dem Ziel: %s: %d ms, %d MB\n", Label.toUtf8().constData(), int(Ms), int(Mb));
+                        std::fflush(stdout);
+                    }
                     Times.push_back({Ms, Mb, Label.toStdString()});
                 }
         }

@@ -232,9 +232,83 @@ QRectF TClosedStroke::Bounds() const
     return r;
 }
 
+namespace {
+
+// P cut to the rectangle R, one side of R after the other: at every point
+// inside R the winding number stays as it was, so a fill inside R is the
+// same.
+QPolygonF CutToRect(const QPolygonF& P, const QRectF& R)
+{
+    QPolygonF In = P, Out;
+    const auto Cut = [&](auto Inside, auto Cross) {
+        Out.clear();
+        const qsizetype N = In.size();
+        for (qsizetype I = 0; I < N; ++I) {
+            const QPointF& A = In[(I + N - 1) % N];
+            const QPointF& B = In[I];
+            const bool InA = Inside(A), InB = Inside(B);
+            if (InB) {
+                if (!InA)
+                    Out.append(Cross(A, B));
+                Out.append(B);
+            } else if (InA) {
+                Out.append(Cross(A, B));
+            }
+        }
+        std::swap(In, Out);
+    };
+    const auto AtX = [](double X) {
+        return [X](const QPointF& A, const QPointF& B) {
+            return QPointF(X, A.y() + (B.y() - A.y()) * (X - A.x()) / (B.x() - A.x()));
+        };
+    };
+    const auto AtY = [](double Y) {
+        return [Y](const QPointF& A, const QPointF& B) {
+            return QPointF(A.x() + (B.x() - A.x()) * (Y - A.y()) / (B.y() - A.y()), Y);
+        };
+    };
+    Cut([&](const QPointF& Q) { return Q.x() >= R.left(); }, AtX(R.left()));
+    Cut([&](const QPointF& Q) { return Q.x() <= R.right(); }, AtX(R.right()));
+    Cut([&](const QPointF& Q) { return Q.y() >= R.top(); }, AtY(R.top()));
+    Cut([&](const QPointF& Q) { return Q.y() <= R.bottom(); }, AtY(R.bottom()));
+    return In;
+}
+
+} // namespace
+
 void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
                        Qt::FillRule Rule)
 {
+    // Figures far larger than what can show (the outline of a ray out to
+    // the edge of a field of metres) are cut to the device and its clip
+    // first: the fill's work follows the rows and cells a figure covers,
+    // also those that cannot show.
+    if (const QPaintDevice* Device = Painter.device()) {
+        QRectF Shows(-2, -2, Device->width() + 4, Device->height() + 4);
+        if (Painter.hasClipping())
+            Shows &= Painter.transform().mapRect(Painter.clipBoundingRect()).adjusted(-2, -2, 2, 2);
+        const auto FarBeyond = [&Shows](const QRectF& B) {
+            return !Shows.contains(B)
+                && (B.width() > 2 * Shows.width() + 256 || B.height() > 2 * Shows.height() + 256);
+        };
+        bool Far = false;
+        for (const QPolygonF& P : Polygons)
+            if (FarBeyond(P.boundingRect())) {
+                Far = true;
+                break;
+            }
+        const bool Finite = std::isfinite(Shows.left()) && std::isfinite(Shows.right())
+            && std::isfinite(Shows.top()) && std::isfinite(Shows.bottom());
+        if (Far && Finite && !Shows.isEmpty()) {
+            std::vector<QPolygonF> Cut;
+            Cut.reserve(Polygons.size());
+            for (const QPolygonF& P : Polygons)
+                Cut.push_back(FarBeyond(P.boundingRect()) ? CutToRect(P, Shows) : P);
+            // (the cut figures lie within the device now: no second cut)
+            FillPolygonGroups(Painter, Brush, Cut, PerFigure, Rule);
+            return;
+        }
+    }
     // Each figure's extent, and whether its points are all finite numbers;
     // its bounds grown by a pixel: figures whose smoothed edges can share a
     // pixel go together.

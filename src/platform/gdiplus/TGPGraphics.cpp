@@ -778,13 +778,38 @@ void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds, bool 
             RectFigures::TArea rects;
             if (finite && clip->elementCount() > 5 && !RectFigures::FromPath(*clip, rects)
                 && !reach.contains(clip->controlPointRect())) {
+                // (Cut on a grid of 128 pixels: drawings one beside the other,
+                // such as the layers of an extrusion, get the same clip,
+                // which the painter then keeps.)
+                const auto down = [](double V) { return std::floor(V / 128) * 128; };
+                const auto up = [](double V) { return std::ceil(V / 128) * 128; };
                 QPainterPath around;
-                around.addRect(reach);
+                around.addRect(QRectF(QPointF(down(reach.left()), down(reach.top())),
+                                      QPointF(up(reach.right()), up(reach.bottom()))));
                 clip = clip->intersected(around);
             }
         }
     } else if (FBaseClip && !Unclipped) {
         clip = clip ? clip->intersected(*FBaseClip) : *FBaseClip;
+    }
+    // A clip far larger than the raster device (a field of metres turned on
+    // the page) is cut to the device first: the painter lays a smoothed
+    // clip out over its whole extent, also where nothing can show.
+    if (clip && FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster) {
+        const QPaintDevice* target = FPainter->device();
+        QRectF shows(-2, -2, target->width() + 4, target->height() + 4);
+        const QRectF extent = clip->controlPointRect();
+        RectFigures::TArea rects;
+        if (!shows.contains(extent)
+            && (extent.width() > 2 * shows.width() + 256 || extent.height() > 2 * shows.height() + 256)
+            && !RectFigures::FromPath(*clip, rects)) {
+            if (DeviceBounds && std::isfinite(DeviceBounds->left()) && std::isfinite(DeviceBounds->top())
+                && std::isfinite(DeviceBounds->right()) && std::isfinite(DeviceBounds->bottom()))
+                shows &= DeviceBounds->adjusted(-1, -1, 1, 1);
+            QPainterPath around;
+            around.addRect(shows);
+            clip = clip->intersected(around);
+        }
     }
     bool aa;
     if (ForText) {
@@ -821,7 +846,11 @@ void TGPGraphics::PreparePainter(bool ForText, const QRectF* DeviceBounds, bool 
         if (!FPainter->hasClipping())
             FPainter->setClipRect(QRect(0, 0, 1, 1));
         FPainter->setClipRegion(RectFigures::PixelRegion(rects));
-    } else {
+    } else if (!FPainter->hasClipping() || FPainter->clipPath() != *clip) {
+        // The same clip for the next drawing (the elements of a pattern,
+        // the layers of an extrusion under a turned field's clip) is kept
+        // as the painter laid it out: laying out a smoothed clip costs with
+        // its size, the comparison with its elements.
         FPainter->setClipPath(*clip);
     }
     FPainter->setCompositionMode(FState.Compositing == TGPCompositingMode::SourceCopy ? QPainter::CompositionMode_Source

@@ -1,4 +1,6 @@
+#include "platform/gdiplus/ClosedStroke.h"
 #include "platform/gdiplus/CoverageFill.h"
+#include "NotingSurface.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include <gtest/gtest.h>
@@ -213,4 +215,66 @@ TEST(CoverageFill, IgnoresFiguresFarOffTheImage)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << " " << y;
+}
+
+
+// Thin rings around rays from a point of the surface out 3,000 pixels (the
+// outlines of a pattern's rays over a field of metres: each a wedge and,
+// turning the other way, the wedge a pixel inside it), filled through the
+// painter under a clip: the painter is given them cut to what can show,
+// and they look as they do filled whole.
+TEST(CoverageFill, OutlinesFarBeyondTheSurfaceReachThePainterCutToIt)
+{
+    std::vector<QPolygonF> rings;
+    QPainterPath all;
+    all.setFillRule(Qt::WindingFill);
+    const QPointF from(150.3, 110.6);
+    for (int k = 0; k < 12; ++k) {
+        const double a = (k * 30 + 7) * M_PI / 180, b = a + 0.04;
+        const auto at = [&](double Angle, double Length) {
+            return from + QPointF(Length * std::cos(Angle), Length * std::sin(Angle));
+        };
+        rings.push_back(QPolygonF({from, at(a, 3000), at(b, 3000)}));
+        rings.push_back(QPolygonF({at(a + 0.01, 40), at(b - 0.01, 2990), at(a + 0.01, 2990)}));
+        for (size_t i = rings.size() - 2; i < rings.size(); ++i) {
+            all.addPolygon(rings[i]);
+            all.closeSubpath();
+        }
+    }
+    QPainterPath clip;
+    clip.addEllipse(QRectF(20.5, 10.5, 290, 215));
+    const QBrush brush(QColor(20, 40, 120));
+    TNotingSurface surface;
+    {
+        QPainter p(&surface);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(clip);
+        FillPolygonGroups(p, brush, rings, 2, Qt::WindingFill);
+    }
+    ASSERT_FALSE(surface.Engine.Extents.empty());
+    const QRectF shows(-3, -3, 326, 246);
+    for (const QRectF& e : surface.Engine.Extents)
+        EXPECT_TRUE(shows.contains(e)) << "the painter was given a figure of " << e.width() << " x " << e.height();
+    QImage cut(320, 240, QImage::Format_ARGB32_Premultiplied), whole = cut;
+    cut.fill(Qt::white);
+    whole.fill(Qt::white);
+    for (QImage* image : {&cut, &whole}) {
+        QPainter p(image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(clip);
+        if (image == &cut)
+            FillPolygonGroups(p, brush, rings, 2, Qt::WindingFill);
+        else
+            p.fillPath(all, brush);
+    }
+    int worst = 0, inked = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const QRgb a = cut.pixel(x, y), b = whole.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            inked += qRed(b) < 128;
+        }
+    EXPECT_LE(worst, 4);
+    EXPECT_GT(inked, 500);
 }

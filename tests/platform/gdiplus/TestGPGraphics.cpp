@@ -1,5 +1,6 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPathIterator.h"
+#include "NotingSurface.h"
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QPdfWriter>
@@ -1381,4 +1382,141 @@ TEST(TGPGraphics, LargePathsOfManyFiguresWithADamagedPoint)
             EXPECT_LT(GetRed(outline.At(x - 3, y)), 128) << x << "," << y; // on the square's left side
         }
     }
+}
+
+// A turned field far larger than the surface (its area as the clip) with
+// what its fills and patterns draw in it: a fill over it, rays of thin and
+// wide pens from its middle out past its edges, a curved figure and a
+// filled wedge. Drawn once on a surface that holds the whole field and once
+// on a small surface that shows a part of it (as the page shows a part of a
+// field of metres): the part looks as it did on the whole, and the painter
+// is given no clip beyond the small surface.
+TEST(TGPGraphics, AClipFarLargerThanTheSurfaceIsSetUpOnlyWhereItShows)
+{
+    // the part around the middle of the field's upper edge
+    const QRect part(1840, 514, 320, 240);
+    const auto draw = [](TGPGraphics& G, const QPoint& Origin, std::vector<QRectF>* ClipBounds) {
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        G.TranslateTransform(float(1500 - Origin.x()), float(1500 - Origin.y()));
+        G.RotateTransform(30);
+        G.SetClip(TGPRectF(-1200, -1000, 2400, 2000), TGPCombineMode::Intersect);
+        const auto note = [&] {
+            if (ClipBounds && G.GetPainter()->hasClipping())
+                ClipBounds->push_back(G.GetPainter()->transform().mapRect(G.GetPainter()->clipBoundingRect()));
+        };
+        G.FillRectangle(TGPSolidBrush(0xFFE0E8F0u), TGPRectF(-1500, -1500, 3000, 3000));
+        note();
+        for (int k = 0; k < 24; ++k) {
+            TGPGraphicsPath ray;
+            const double a = k * 15 * M_PI / 180;
+            const TGPPointF tip(float(2000 * std::cos(a)), float(2000 * std::sin(a)));
+            const TGPPointF side(float(2000 * std::cos(a + 0.05)), float(2000 * std::sin(a + 0.05)));
+            const TGPPointF wedge[] = {{0, 0}, tip, side};
+            ray.AddPolygon(wedge);
+            G.DrawPath(TGPPen(k % 2 ? kBlack : kRed, k % 3 == 0 ? 1.0f : 9.0f), ray);
+            note();
+            if (k % 4 == 0) {
+                G.FillPath(TGPSolidBrush(0xFF2060A0u), ray);
+                note();
+            }
+        }
+        TGPGraphicsPath ring;
+        ring.AddEllipse(TGPRectF(-1010, -1010, 2020, 2020));
+        G.DrawPath(TGPPen(0xFF208020u, 5), ring);
+        note();
+    };
+    QImage whole(3000, 3000, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    {
+        TGPGraphics g(&whole);
+        draw(g, QPoint(0, 0), nullptr);
+    }
+    QImage shown(part.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    std::vector<QRectF> clips;
+    {
+        TGPGraphics g(&shown);
+        draw(g, part.topLeft(), &clips);
+    }
+    ASSERT_FALSE(clips.empty());
+    const QRectF surface(-3, -3, part.width() + 6, part.height() + 6);
+    for (size_t i = 0; i < clips.size(); ++i)
+        EXPECT_TRUE(clips[i].isEmpty() || surface.contains(clips[i])) << "drawing " << i << ": a clip set up over " << clips[i].width()
+                                                << " x " << clips[i].height() << " pixels";
+    const QImage expected = whole.copy(part);
+    int worst = 0, differing = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+    // (smoothed edges placed on another surface differ by a few levels)
+    EXPECT_LE(worst, 4) << differing << " pixels differ";
+    // the part shows the field's edge: the page beside it stays white
+    EXPECT_EQ(expected.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_NE(expected.pixel(part.width() / 2, part.height() - 5), qRgb(255, 255, 255));
+}
+
+// The layers of an extrusion (a figure filled sixty times, each a pixel
+// further) and a pattern's elements (forty small figures) under the clip of
+// a turned rounded field: the painter is given the clip a few times for the
+// run, not once for each drawing, and the page is the one drawn with the
+// clip given anew for each drawing.
+TEST(TGPGraphics, OneClipForManyDrawingsIsGivenToThePainterAFewTimes)
+{
+    const auto draw = [](TGPGraphics& G, int Index) {
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        G.TranslateTransform(160, 120);
+        G.RotateTransform(30);
+        TGPGraphicsPath rounded;
+        rounded.AddEllipse(TGPRectF(-150, -100, 300, 200));
+        G.SetClip(TGPRectF(-130, -85, 260, 170), TGPCombineMode::Intersect);
+        G.SetClip(rounded, TGPCombineMode::Intersect);
+        TGPGraphicsPath figure;
+        if (Index < 60)
+            figure.AddEllipse(TGPRectF(-110.0f + Index, -70.0f + Index * 0.5f, 150, 90));
+        else
+            figure.AddEllipse(TGPRectF(-140.0f + (Index - 60) % 8 * 36.0f, -95.0f + (Index - 60) / 8 * 40.0f, 30, 30));
+        G.FillPath(TGPSolidBrush(Index < 60 ? 0x40206080u + 0x010000u * ARGB(Index) : 0xFF802020u), figure);
+    };
+    constexpr int Drawings = 100;
+    TNotingSurface surface;
+    {
+        TGPGraphics g(&surface);
+        for (int i = 0; i < Drawings; ++i) {
+            const TGPGraphicsState s = g.Save();
+            draw(g, i);
+            g.Restore(s);
+        }
+    }
+    // (the elements lie in a dozen parts of the surface, each its own cut
+    // of the clip; the layers in a few)
+    EXPECT_LE(surface.Engine.Clips, 25) << "clips given for " << Drawings << " drawings";
+    QImage kept(320, 240, QImage::Format_ARGB32_Premultiplied), anew = kept;
+    kept.fill(Qt::white);
+    anew.fill(Qt::white);
+    {
+        TGPGraphics g(&kept);
+        for (int i = 0; i < Drawings; ++i) {
+            const TGPGraphicsState s = g.Save();
+            draw(g, i);
+            g.Restore(s);
+        }
+    }
+    for (int i = 0; i < Drawings; ++i) {
+        TGPGraphics g(&anew);
+        draw(g, i);
+    }
+    int worst = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const QRgb a = kept.pixel(x, y), b = anew.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_NE(kept.pixel(160, 120), qRgb(255, 255, 255));
 }
