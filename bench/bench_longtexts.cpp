@@ -208,7 +208,7 @@ struct TTypingScene
         QApplication::processEvents();
         if (Memo) {
             Memo->setFocus();
-            Memo->moveCursor(QTextCursor::End);
+            Memo->SetCursorPosition(Memo->Text().size());
         }
     }
     ~TTypingScene()
@@ -228,7 +228,7 @@ struct TTypingScene
             QApplication::sendEvent(Memo, &press);
             QApplication::sendEvent(Memo, &release);
         } else if (Memo) {
-            Memo->insertPlainText(Paste);
+            Memo->InsertText(Paste);
         } else {
             // What the cell's editor hands over when the typing is ended.
             QTableWidgetItem* item = Grid->item(1, 1);

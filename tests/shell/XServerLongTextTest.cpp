@@ -20,17 +20,23 @@
 #include "MainWindowFixture.h"
 #include "controls/TLongLineEdit.h"
 #include "controls/TMyRichEdit.h"
+#include "dialogs/fields/TDlgFeldForm.h"
+#include "dialogs/fields/TDlgFeldGrafikText.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
+#include "dialogs/fields/TDlgFeldShape.h"
+#include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "dialogs/frames/TTextMemo.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldForm.h"
+#include "document/TFeldGrafikText.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldText.h"
 #include "document/TUndoList.h"
+#include "foundation/startup/ProductConstants.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +44,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -234,7 +241,7 @@ TEST_F(XServerLongText, KeysAndAPasteReachTheTextOfAFieldOfAMillionCharacters)
                 auto* Memo = D->findChild<TTextMemo*>();
                 ASSERT_NE(Memo, nullptr);
                 Memo->setFocus();
-                Memo->moveCursor(QTextCursor::End);
+                Memo->SetCursorPosition(Memo->Text().size());
             },
             TypedKeys, [F, &Expected] { return F->Text.size() == Expected.size(); });
         EXPECT_TRUE(F->Text == Expected) << "length " << F->Text.size() << " of " << Expected.size() << ", ends "
@@ -345,3 +352,4 @@ TEST_F(XServerLongText, KeysAndAPasteReachAQuantityTextOfOneParagraphOfAMillionC
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Änderung Mengentextfeld"));
     std::printf("[ quantity text ] longest pause of the interface: %lld ms\n", static_cast<long long>(Longest));
 }
+
