@@ -1,5 +1,7 @@
 #include "controls/TLongTextEdit.h"
 
+#include "controls/LineEditing.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -23,31 +25,10 @@ namespace {
 // moves one or two).
 constexpr qsizetype BreakAllChars = 8192;
 constexpr qsizetype BreakEditChars = 1024;
-// Characters looked at for one step of the caret over characters or words.
-constexpr qsizetype CaretCharChars = 256;
-constexpr qsizetype CaretWordChars = 1000;
 // Characters before and after the caret an input method is shown.
 constexpr qsizetype InputMethodChars = 500;
 // Lines kept laid out for drawing.
 constexpr std::size_t ShownStore = 160;
-
-void LayOutShownLine(QTextLayout& Layout, const QString& Text, const QFont& Font, int PreeditAt = -1,
-                const QString& Preedit = QString(), const QList<QTextLayout::FormatRange>& Formats = {})
-{
-    Layout.setText(Text);
-    Layout.setFont(Font);
-    Layout.setPreeditArea(PreeditAt, Preedit);
-    Layout.setFormats(Formats);
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Option.setTextDirection(Qt::LeftToRight);
-    Layout.setTextOption(Option);
-    Layout.setCacheEnabled(true);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
-    Line.setLeadingIncluded(true);
-    Layout.endLayout();
-}
 
 bool IsMemoKey(QKeyEvent* Event)
 {
@@ -94,18 +75,6 @@ bool IsMemoKey(QKeyEvent* Event)
         if (Event->matches(Key))
             return true;
     return false;
-}
-
-bool IsTypedCharacter(QKeyEvent* Event)
-{
-    const QString Text = Event->text();
-    if (Text.isEmpty())
-        return false;
-    const Qt::KeyboardModifiers Mods = Event->modifiers();
-    if ((Mods & Qt::ControlModifier) && !(Mods & Qt::AltModifier))
-        return false;
-    const QChar First = Text.at(0);
-    return First.isPrint() || First.isSurrogate() || First.unicode() == 0x200C || First.unicode() == 0x200D;
 }
 
 // Line breaks of every kind become the editor's one paragraph end.
@@ -161,11 +130,7 @@ void TLongTextEdit::SetWrapping(bool Wrap)
 
 qsizetype TLongTextEdit::Whole(qsizetype Position) const
 {
-    Position = std::clamp<qsizetype>(Position, 0, FText.size());
-    if (Position > 0 && Position < FText.size() && FText.at(Position).isLowSurrogate() &&
-        FText.at(Position - 1).isHighSurrogate())
-        --Position;
-    return Position;
+    return WholeCharacter(FText, Position);
 }
 
 void TLongTextEdit::SetCursorPosition(qsizetype Position, bool Select)
@@ -283,20 +248,12 @@ qsizetype TLongTextEdit::ParagraphEnd(qsizetype Position) const
 
 qsizetype TLongTextEdit::NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
 {
-    if (Position >= FText.size())
-        return FText.size();
-    const qsizetype End = Whole(Position + (Mode == QTextLayout::SkipWords ? CaretWordChars : CaretCharChars));
-    QTextLayout Part(FText.mid(Position, End - Position));
-    return Whole(Position + Part.nextCursorPosition(0, Mode));
+    return NextCaretPosition(FText, Position, Mode);
 }
 
 qsizetype TLongTextEdit::PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
 {
-    if (Position <= 0)
-        return 0;
-    const qsizetype Start = Whole(Position - (Mode == QTextLayout::SkipWords ? CaretWordChars : CaretCharChars));
-    QTextLayout Part(FText.mid(Start, Position - Start));
-    return Whole(Start + Part.previousCursorPosition(int(Position - Start), Mode));
+    return PreviousCaretPosition(FText, Position, Mode);
 }
 
 // ---------------------------------------------------------------- lines
@@ -408,7 +365,7 @@ void TLongTextEdit::BreakAll()
         const bool ParagraphEnds = End == FText.size() || FText.at(End) == QLatin1Char('\n');
         if (ParagraphEnds && !WrapsParagraph(Start, End)) {
             QTextLayout Layout;
-            LayOutShownLine(Layout, FText.mid(Start, End - Start), font());
+            LayOutSingleLine(Layout, FText.mid(Start, End - Start), font(), Qt::LeftToRight);
             FLaidOutChars += End - Start;
             FLines.push_back(Start);
             FWidths.push_back(float(Layout.lineAt(0).naturalTextWidth()));
@@ -507,7 +464,7 @@ void TLongTextEdit::Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budg
         qsizetype Next = End + 1;
         if (ParagraphEnds && !WrapsParagraph(Start, End)) {
             QTextLayout Layout;
-            LayOutShownLine(Layout, FText.mid(Start, End - Start), font());
+            LayOutSingleLine(Layout, FText.mid(Start, End - Start), font(), Qt::LeftToRight);
             FLaidOutChars += End - Start;
             FLines.push_back(Start);
             FWidths.push_back(float(Layout.lineAt(0).naturalTextWidth()));
@@ -618,7 +575,7 @@ const QTextLayout& TLongTextEdit::LineLayout(std::size_t Line) const
                 Formats.append({At + A.start, A.length, Format});
         }
         FCaretLayout = std::make_shared<QTextLayout>();
-        LayOutShownLine(*FCaretLayout, FText.mid(Start, End - Start), font(), At, FPreedit, Formats);
+        LayOutSingleLine(*FCaretLayout, FText.mid(Start, End - Start), font(), Qt::LeftToRight, At, FPreedit, Formats);
         FLaidOutChars += End - Start;
         return *FCaretLayout;
     }
@@ -629,7 +586,7 @@ const QTextLayout& TLongTextEdit::LineLayout(std::size_t Line) const
     if (FShown.size() >= ShownStore)
         FShown.erase(FShown.begin(), FShown.begin() + std::ptrdiff_t(ShownStore / 2));
     auto Layout = std::make_shared<QTextLayout>();
-    LayOutShownLine(*Layout, Text, font());
+    LayOutSingleLine(*Layout, Text, font(), Qt::LeftToRight);
     FLaidOutChars += Text.size();
     FShown.push_back({Text, Layout});
     return *Layout;
