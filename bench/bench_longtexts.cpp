@@ -4,7 +4,7 @@
 // after the first paint.
 //
 // BM_LongTextTyping: a form field, a text field, a shape with text and a
-// table cell holding that text on an inlay page in the page view (1000 x
+// table cell holding that text (range(2) 1: the text as one paragraph) on an inlay page in the page view (1000 x
 // 700 at 100 %), its property dialog open on the text: a key typed into the
 // text, or 250 KB pasted at its end, then the dialog's delayed preview as
 // its timer runs it, and the page view painted again. The counters give the
@@ -139,8 +139,9 @@ struct TTypingScene
     TTextMemo* Memo = nullptr;
     QTableWidget* Grid = nullptr;
 
-    explicit TTypingScene(int Kind)
+    explicit TTypingScene(int Kind, bool OneParagraph = false)
     {
+        const QString body = OneParagraph ? QString(LongText()).replace(QLatin1Char('\n'), QLatin1Char(' ')) : LongText();
         auto info = TBlattInfo::CreateForKind(skInlay);
         Doc.Layout().ApplyBlattInfo(*info);
         Area = Doc.Layout().GetBereich(skInlay, 3);
@@ -163,11 +164,11 @@ struct TTypingScene
             t->FixedContent = true;
             t->RowCount = 1;
             t->Cells.assign(size_t(t->GetSpaltenCount()), QStringList(QString()));
-            t->Cells[0][0] = LongText();
+            t->Cells[0][0] = body;
             f = std::move(t);
         }
         if (auto* t = dynamic_cast<TFeldTextBasis*>(f.get()))
-            t->SetText(LongText());
+            t->SetText(body);
         f->IsNew = false;
         f->PosX = 300;
         f->PosY = 400;
@@ -208,7 +209,7 @@ struct TTypingScene
         QApplication::processEvents();
         if (Memo) {
             Memo->setFocus();
-            Memo->moveCursor(QTextCursor::End);
+            Memo->SetCursorPosition(Memo->Text().size());
         }
     }
     ~TTypingScene()
@@ -228,7 +229,7 @@ struct TTypingScene
             QApplication::sendEvent(Memo, &press);
             QApplication::sendEvent(Memo, &release);
         } else if (Memo) {
-            Memo->insertPlainText(Paste);
+            Memo->InsertText(Paste);
         } else {
             // What the cell's editor hands over when the typing is ended.
             QTableWidgetItem* item = Grid->item(1, 1);
@@ -252,8 +253,10 @@ void BM_LongTextTyping(benchmark::State& state)
 {
     static const char* const names[] = {"Form", "Textfeld", "Shape", "Tabellenzelle"};
     const bool paste = state.range(1) != 0;
-    state.SetLabel(std::string(names[state.range(0)]) + ", 1 MB Text, " + (paste ? "250 KB eingefügt" : "eine Taste"));
-    TTypingScene scene(int(state.range(0)));
+    const bool paragraph = state.range(2) != 0;
+    state.SetLabel(std::string(names[state.range(0)]) + (paragraph ? ", 1 MB ein Absatz, " : ", 1 MB Text, ") +
+                   (paste ? "250 KB eingefügt" : "eine Taste"));
+    TTypingScene scene(int(state.range(0)), paragraph);
     const QString pasted = paste ? LongText().left(250000) : QString();
     double typed = 0, shown = 0;
     for (auto _ : state) {
@@ -271,7 +274,7 @@ void BM_LongTextTyping(benchmark::State& state)
     state.counters["Vorschau_ms"] = shown;
 }
 BENCHMARK(BM_LongTextTyping)
-    ->ArgsProduct({{lkForm, lkText, lkShape, lkTable}, {0, 1}})
+    ->ArgsProduct({{lkForm, lkText, lkShape, lkTable}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

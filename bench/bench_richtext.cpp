@@ -24,7 +24,10 @@
 //   events it leaves handled), 16 KB, 1 MB and 3 MB of RTF in paragraphs of
 //   six sentences: each under 20 ms, and the three within 2 times of each
 //   other; 1 MB in one paragraph for comparison; the same keys at the end of
-//   the text, where no line follows the change. BM_TypeKeyReference with the
+//   the text, where no line follows the change; 2.5 MB of one paragraph
+//   with a tab after each sentence (a track list), a key at its start and
+//   at its end, and letters only typed at its start (each moves the words
+//   after it). BM_TypeKeyReference with the
 //   same arguments: the same key in a bare text edit that holds the same text
 //   (what Qt's editor costs; after a change its layout moves every line that
 //   follows, so a key at the start costs time that grows with the text).
@@ -370,14 +373,20 @@ struct TOpenDialog
 };
 
 // Arguments: KB, sentences per paragraph, and where the caret stands (bit 0:
-// at the end) with the second face (bit 1: one not installed).
+// at the end) with the second face (bit 1: one not installed) and a tab
+// after each sentence (bit 2).
 void BM_TypeKey(benchmark::State& state)
 {
-    const QString& text = Text(int(state.range(0)), 20, int(state.range(1)), (state.range(2) & 2) != 0);
+    const QString& text =
+        Text(int(state.range(0)), 20, int(state.range(1)), (state.range(2) & 2) != 0, (state.range(2) & 4) != 0);
     TOpenDialog open(text, (state.range(2) & 1) != 0);
+    // bit 3: letters only, each moving the words after it
+    const int step = (state.range(2) & 8) != 0 ? 2 : 1;
     int i = 0;
-    for (auto _ : state)
-        TypeInto(open.Dialog.REText, i++);
+    for (auto _ : state) {
+        TypeInto(open.Dialog.REText, i);
+        i += step;
+    }
     state.counters["TextKB"] = double(text.size()) / 1024;
 }
 // One key and the pause after it: the field takes the text and the page
@@ -405,6 +414,9 @@ BENCHMARK(BM_TypeKey)
     ->Args({3072, 1000000, 1})
     ->Args({1024, 1000000, 2})
     ->Args({3072, 1000000, 2})
+    ->Args({2560, 1000000, 4})
+    ->Args({2560, 1000000, 5})
+    ->Args({2560, 1000000, 12})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 

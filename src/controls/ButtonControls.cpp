@@ -66,12 +66,12 @@ void PaintWrapped(QAbstractButton* W, bool Radio, const QStyleOptionButton& Opti
     }
 }
 
+} // namespace
+
 QColor PromptColor()
 {
     return QColor(0x80, 0x80, 0x80);
 }
-
-} // namespace
 
 bool ShowHintThrough(QWidget* Control, const TOnGetHintStr& Handler, QEvent* Event)
 {

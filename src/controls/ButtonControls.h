@@ -183,5 +183,6 @@ private:
     TAlignment FAlignment = taLeftJustify;
 };
 
-// The font of the prompts: Arial, 9 points, italic.
+// The font of the prompts: Arial, 9 points, italic; their colour.
 QFont PromptFont();
+QColor PromptColor();

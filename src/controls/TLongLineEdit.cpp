@@ -1,5 +1,7 @@
 #include "controls/TLongLineEdit.h"
 
+#include "controls/LineEditing.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -17,36 +19,11 @@ namespace {
 // Characters laid out from the first one that shows: more than any cell
 // shows, few enough to lay out in a fraction of a millisecond.
 constexpr qsizetype LayoutChars = 4000;
-// Characters looked at for one step of the caret over characters or words.
-constexpr qsizetype CharStepChars = 256;
-constexpr qsizetype WordStepChars = 1000;
 // Characters before and after the caret an input method is shown.
 constexpr qsizetype SurroundingChars = 500;
 // The space between the contents rectangle and the text, as a line edit has.
 constexpr int HorizontalMargin = 2;
 constexpr int VerticalMargin = 1;
-
-// A layout of Text on one line that is not wrapped.
-// An input method's text being composed shows at PreeditAt, formatted by
-// Formats.
-void LayOutLine(QTextLayout& Layout, const QString& Text, const QFont& Font, Qt::LayoutDirection Direction,
-                int PreeditAt = -1, const QString& Preedit = QString(),
-                const QList<QTextLayout::FormatRange>& Formats = {})
-{
-    Layout.clearLayout();
-    Layout.setText(Text);
-    Layout.setFont(Font);
-    Layout.setPreeditArea(PreeditAt, Preedit);
-    Layout.setFormats(Formats);
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Option.setTextDirection(Direction);
-    Layout.setTextOption(Option);
-    Layout.setCacheEnabled(true);
-    Layout.beginLayout();
-    Layout.createLine();
-    Layout.endLayout();
-}
 
 // The keys a line edit keeps for itself, before any shortcut of the window.
 bool IsEditingKey(QKeyEvent* Event)
@@ -66,19 +43,6 @@ bool IsEditingKey(QKeyEvent* Event)
         if (Event->matches(Key))
             return true;
     return false;
-}
-
-// Typed text that goes into the text: printable, with no Ctrl (but AltGr).
-bool IsTypedText(QKeyEvent* Event)
-{
-    const QString Text = Event->text();
-    if (Text.isEmpty())
-        return false;
-    const Qt::KeyboardModifiers Mods = Event->modifiers();
-    if ((Mods & Qt::ControlModifier) && !(Mods & Qt::AltModifier))
-        return false;
-    const QChar First = Text.at(0);
-    return First.isPrint() || First.isSurrogate() || First.unicode() == 0x200C || First.unicode() == 0x200D;
 }
 
 } // namespace
@@ -108,11 +72,7 @@ void TLongLineEdit::setText(const QString& Text)
 
 qsizetype TLongLineEdit::Whole(qsizetype Position) const
 {
-    Position = std::clamp<qsizetype>(Position, 0, FText.size());
-    if (Position > 0 && Position < FText.size() && FText.at(Position).isLowSurrogate() &&
-        FText.at(Position - 1).isHighSurrogate())
-        --Position;
-    return Position;
+    return WholeCharacter(FText, Position);
 }
 
 void TLongLineEdit::setCursorPosition(qsizetype Position)
@@ -242,20 +202,12 @@ void TLongLineEdit::MoveCursor(qsizetype Position, bool Select)
 
 qsizetype TLongLineEdit::NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
 {
-    if (Position >= FText.size())
-        return FText.size();
-    const qsizetype End = Whole(Position + (Mode == QTextLayout::SkipWords ? WordStepChars : CharStepChars));
-    QTextLayout Part(FText.mid(Position, End - Position));
-    return Whole(Position + Part.nextCursorPosition(0, Mode));
+    return NextCaretPosition(FText, Position, Mode);
 }
 
 qsizetype TLongLineEdit::PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
 {
-    if (Position <= 0)
-        return 0;
-    const qsizetype Start = Whole(Position - (Mode == QTextLayout::SkipWords ? WordStepChars : CharStepChars));
-    QTextLayout Part(FText.mid(Start, Position - Start));
-    return Whole(Start + Part.previousCursorPosition(int(Position - Start), Mode));
+    return PreviousCaretPosition(FText, Position, Mode);
 }
 
 void TLongLineEdit::InitFrameOption(QStyleOptionFrame& Option) const
@@ -290,7 +242,7 @@ QString TLongLineEdit::Shown(qsizetype From, qsizetype Length) const
 qreal TLongLineEdit::LineWidthTo(qsizetype From, qsizetype To) const
 {
     QTextLayout Part;
-    LayOutLine(Part, Shown(From, To - From), font(), layoutDirection());
+    LayOutSingleLine(Part, Shown(From, To - From), font(), layoutDirection());
     return Part.lineAt(0).cursorToX(int(To - From));
 }
 
@@ -306,7 +258,7 @@ void TLongLineEdit::EnsureCaretVisible()
     const auto CaretAtRight = [this, Width](qsizetype To) {
         const qsizetype Start = Whole(To - LayoutChars / 2);
         QTextLayout Part;
-        LayOutLine(Part, Shown(Start, To - Start), font(), layoutDirection());
+        LayOutSingleLine(Part, Shown(Start, To - Start), font(), layoutDirection());
         const QTextLine Line = Part.lineAt(0);
         const qreal Cut = Line.cursorToX(int(To - Start)) - Width;
         if (Cut <= 0)
@@ -342,7 +294,7 @@ void TLongLineEdit::Relayout() const
         if (Format.isValid())
             Formats.append({PreeditAt + A.start, A.length, Format});
     }
-    LayOutLine(FLayout, Shown(FLayoutStart, FLayoutLength), font(), layoutDirection(), PreeditAt, FPreedit, Formats);
+    LayOutSingleLine(FLayout, Shown(FLayoutStart, FLayoutLength), font(), layoutDirection(), PreeditAt, FPreedit, Formats);
 }
 
 int TLongLineEdit::LayoutPosition(qsizetype Position) const
@@ -405,7 +357,7 @@ bool TLongLineEdit::event(QEvent* Event)
 {
     if (Event->type() == QEvent::ShortcutOverride) {
         auto* Key = static_cast<QKeyEvent*>(Event);
-        if (IsEditingKey(Key) || IsTypedText(Key) || Key->key() == Qt::Key_Backspace) {
+        if (IsEditingKey(Key) || IsTypedCharacter(Key) || Key->key() == Qt::Key_Backspace) {
             Event->accept();
             return true;
         }
@@ -468,7 +420,7 @@ void TLongLineEdit::keyPressEvent(QKeyEvent* Event)
     else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
         // One character back, a surrogate pair whole, as a line edit does.
         Remove(FCursor, Whole(FCursor - 1));
-    else if (IsTypedText(Event)) {
+    else if (IsTypedCharacter(Event)) {
         if (hasSelectedText())
             Replace(Start, End, Event->text(), true);
         else

@@ -20,17 +20,23 @@
 #include "MainWindowFixture.h"
 #include "controls/TLongLineEdit.h"
 #include "controls/TMyRichEdit.h"
+#include "dialogs/fields/TDlgFeldForm.h"
+#include "dialogs/fields/TDlgFeldGrafikText.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
+#include "dialogs/fields/TDlgFeldShape.h"
+#include "dialogs/fields/TDlgFeldText.h"
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "document/TMVL_FeldTabelle.h"
 #include "dialogs/frames/TTextMemo.h"
 #include "dialogs/framework/TFeldDialog.h"
 #include "dialogs/framework/TFraDlgButtons.h"
 #include "document/TFeldForm.h"
+#include "document/TFeldGrafikText.h"
 #include "document/TFeldMengenText.h"
 #include "document/TFeldShape.h"
 #include "document/TFeldText.h"
 #include "document/TUndoList.h"
+#include "foundation/startup/ProductConstants.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +44,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -234,7 +241,7 @@ TEST_F(XServerLongText, KeysAndAPasteReachTheTextOfAFieldOfAMillionCharacters)
                 auto* Memo = D->findChild<TTextMemo*>();
                 ASSERT_NE(Memo, nullptr);
                 Memo->setFocus();
-                Memo->moveCursor(QTextCursor::End);
+                Memo->SetCursorPosition(Memo->Text().size());
             },
             TypedKeys, [F, &Expected] { return F->Text.size() == Expected.size(); });
         EXPECT_TRUE(F->Text == Expected) << "length " << F->Text.size() << " of " << Expected.size() << ", ends "
@@ -344,4 +351,102 @@ TEST_F(XServerLongText, KeysAndAPasteReachAQuantityTextOfOneParagraphOfAMillionC
     EXPECT_EQ(Main->Undo()->Count(), Steps + 1);
     EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Änderung Mengentextfeld"));
     std::printf("[ quantity text ] longest pause of the interface: %lld ms\n", static_cast<long long>(Longest));
+}
+
+// A megabyte of one paragraph pasted at the end of a short text in the text
+// box of a form, a text field, a shape and a graphic text, then a word typed:
+// the paste and the keys arrive, the interface answers the keys after the
+// paste at once (each box lays out only the lines in view and the lines a key
+// moves), and the text after "Übernehmen", a save and a reopen is what was
+// typed. The longest pauses of the interface, during the paste and after
+// it, are printed.
+TEST_F(XServerLongText, AMegabyteOfOneParagraphPastedThenTypedInEveryTextBoxIsKeptThroughSaveAndReopen)
+{
+    QString Paragraph = MillionCharacters();
+    Paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QGuiApplication::clipboard()->setText(Paragraph);
+    const QString Start = QStringLiteral("Anfang ");
+    const QString Expected = Start + Paragraph + QStringLiteral("Wind");
+    struct TCase
+    {
+        const char* Name;
+        std::function<TFeldBasis*()> Add;
+        std::function<QString(const TFeldBasis&)> Text;
+        int Page;
+    };
+    TPreview* View = Main->PageView()->Preview();
+    const auto TextOf = [](const TFeldBasis& F) {
+        if (const auto* T = dynamic_cast<const TFeldTextBasis*>(&F))
+            return T->Text;
+        if (const auto* G = dynamic_cast<const TFeldGrafikText*>(&F))
+            return G->Text;
+        return QString();
+    };
+    const TCase Cases[] = {
+        {"form", [&] { return AddField(std::make_unique<TFeldForm>(Main->CurrentBereich(), View, 300, 400)); }, TextOf,
+         TDlgFeldForm::pgFormInfos},
+        {"text field", [&] { return AddField(std::make_unique<TFeldText>(Main->CurrentBereich(), View, 300, 400)); },
+         TextOf, TDlgFeldText::pgTextInfos},
+        {"shape", [&] { return AddField(std::make_unique<TFeldShape>(Main->CurrentBereich(), View, 300, 400)); },
+         TextOf, TDlgFeldShape::pgTextSchrift},
+        {"graphic text",
+         [&] { return AddField(std::make_unique<TFeldGrafikText>(Main->CurrentBereich(), View, 300, 400)); }, TextOf,
+         TDlgFeldGrafikText::pgTextInfos},
+    };
+    QTemporaryDir Dir;
+    int Done = 0;
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TFeldBasis* F = C.Add();
+        if (auto* T = dynamic_cast<TFeldTextBasis*>(F))
+            T->SetText(Start);
+        else if (auto* G = dynamic_cast<TFeldGrafikText*>(F))
+            G->Text = Start;
+        qint64 PastePause = -1, AfterPaste = -1;
+        WhenShown(
+            [&](QDialog* D) {
+                auto* Dialog = qobject_cast<TFeldDialog*>(D);
+                ASSERT_NE(Dialog, nullptr);
+                D->activateWindow();
+                RunUntil([D] { return QApplication::activeWindow() == D; });
+                auto* Memo = D->findChild<TTextMemo*>();
+                ASSERT_NE(Memo, nullptr);
+                RunUntil([Memo] { return Memo->isVisible(); });
+                Memo->setFocus();
+                Memo->SetCursorPosition(Memo->Text().size());
+                QCoreApplication::processEvents();
+                THeartbeat Beat;
+                EXPECT_TRUE(XdoTool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
+                RunLongUntil([Memo, &Start, &Paragraph] { return Memo->Text().size() == Start.size() + Paragraph.size(); });
+                // the paste's own pause, and the preview it starts
+                QTest::qWait(700);
+                PastePause = Beat.Longest;
+                Beat.Longest = 0;
+                Beat.Clock.restart();
+                EXPECT_TRUE(XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                     QStringLiteral("Wind")}));
+                RunLongUntil([Memo, &Expected] { return Memo->Text().size() == Expected.size(); });
+                AfterPaste = Beat.Longest;
+                QTest::mouseClick(Dialog->FraDlgButtons->BtnUebernehmen, Qt::LeftButton);
+            },
+            20000);
+        Main->EditFieldProperties(C.Page);
+        EXPECT_TRUE(C.Text(*F) == Expected) << "length " << C.Text(*F).size() << " of " << Expected.size();
+        std::printf("[ %s ] longest pause of the interface: %lld ms with the paste, %lld ms while typing after it\n",
+                    C.Name, static_cast<long long>(PastePause), static_cast<long long>(AfterPaste));
+        // each key after the paste is answered well within a second (the
+        // whole paragraph laid out at each key took seconds)
+        EXPECT_LT(AfterPaste, 1000);
+
+        // saved and opened again, the field holds what was typed
+        const QString Base = Dir.filePath(QString::fromLatin1(C.Name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        Main->Document().BasePath = Base;
+        ASSERT_TRUE(Main->SaveLayout(0));
+        ASSERT_TRUE(Main->LoadLayout(Base + LayoutExtension));
+        int Found = 0;
+        for (int I = 0; I < List().Count(); ++I)
+            if (C.Text(*List().Items(I)) == Expected)
+                ++Found;
+        EXPECT_EQ(Found, ++Done);
+    }
 }

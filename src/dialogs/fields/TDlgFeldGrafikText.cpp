@@ -106,7 +106,7 @@ TDlgFeldGrafikText::TDlgFeldGrafikText(QWidget* Parent) : TFramePagesDialog(Graf
     resize(900, 560);
 
     // Handlers of the first page.
-    connect(MmText, &QPlainTextEdit::textChanged, this, [this] {
+    connect(MmText, &TLongTextEdit::textChanged, this, [this] {
         if (Loading() || !Feld())
             return;
         Grafik()->Text = MmText->FieldText();

@@ -69,7 +69,7 @@ TDlgFeldText::TDlgFeldText(QWidget* Parent) : TFramePagesDialog(TextMemory, Pare
     FraText->MmText->SetPrompt(QStringLiteral("Geben Sie hier den statischen Text ein."));
     // A new field's memo has the keys at once and still shows the prompt.
     FraText->MmText->SetPromptFocused(true);
-    FraText->MmText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FraText->MmText->SetWrapping(false);
     FraText->MmText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* FixColumn = new QVBoxLayout(TSFixText);
     FixColumn->setContentsMargins(2, 2, 2, 2);

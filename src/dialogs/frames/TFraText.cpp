@@ -14,9 +14,6 @@
 #include "text/TTextInfo.h"
 
 #include <QHBoxLayout>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,7 +103,7 @@ TFraText::TFraText(QWidget* Parent) : QGroupBox(Parent)
     Column->addWidget(PnSchrift);
     Column->addWidget(MmText, 1);
 
-    connect(MmText, &QPlainTextEdit::textChanged, this, &TFraText::TextEdited);
+    connect(MmText, &TLongTextEdit::textChanged, this, &TFraText::TextEdited);
     connect(Timer1, &QTimer::timeout, this, &TFraText::TimerFired);
     connect(BtnFSSchrift, &TCustomSpeedBtn::Clicked, this, &TFraText::ChooseFont);
     connect(BtnFSNormal, &TCustomSpeedBtn::Clicked, this, [this] {
@@ -224,10 +221,10 @@ void TFraText::ChooseFont()
 {
     if (!FFeld)
         return;
-    QString Sample = MmText->textCursor().selectedText();
+    QString Sample = MmText->SelectedText();
     if (Sample.isEmpty())
-        Sample = MmText->document()->firstBlock().text();
-    Sample.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+        Sample = MmText->Text().left(MmText->Text().indexOf(QLatin1Char('\n')));
+    Sample.replace(QLatin1Char('\n'), QLatin1Char(' '));
     TFontInfo Copy(FFeld->GetFont());
     if (!TDlgSchriften::Execute(QStringLiteral("Feldschrift auswählen:"), Copy, Sample))
         return;
@@ -263,7 +260,7 @@ void TFraText::InsertSpecialChar(bool Symbols)
     if (Result == mrCancel)
         return;
     // The memo's change handler writes the text into the field.
-    MmText->textCursor().insertText(Character);
+    MmText->InsertText(Character);
     if (Result == mrYes) {
         FFeld->BereichsSchrift = false;
         FFeld->Font->SetName(FontName);

@@ -1,34 +1,58 @@
 #include "dialogs/frames/TTextMemo.h"
 
+#include "controls/ButtonControls.h"
 #include "platform/base/Cp1252.h"
 
 #include <QKeyEvent>
-#include <QTextDocument>
+#include <QPainter>
 
-TTextMemo::TTextMemo(QWidget* Parent) : TPromptMemo(Parent)
+TTextMemo::TTextMemo(QWidget* Parent) : TLongTextEdit(Parent)
 {
     setObjectName(QStringLiteral("MmText"));
 }
 
 QString TTextMemo::FieldText() const
 {
-    QString Text = document()->toRawText();
-    Text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    Text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    QString Text = this->Text();
+    Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return Text;
 }
 
 void TTextMemo::SetFieldText(const QString& Text)
 {
-    QString Plain = Text;
-    Plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setPlainText(Plain);
+    SetText(Text);
 }
 
 void TTextMemo::InsertSoftHyphen()
 {
-    textCursor().insertText(QString(SoftHyphenChar));
+    InsertText(QString(SoftHyphenChar));
+}
+
+void TTextMemo::SetPrompt(const QString& Value)
+{
+    if (Value != FPrompt) {
+        FPrompt = Value;
+        viewport()->update();
+    }
+}
+
+void TTextMemo::SetPromptFocused(bool Value)
+{
+    if (Value != FPromptFocused) {
+        FPromptFocused = Value;
+        viewport()->update();
+    }
+}
+
+void TTextMemo::SetAlignment(TAlignment Value)
+{
+    FAlignment = Value;
+    viewport()->update();
+}
+
+bool TTextMemo::ShowPrompt() const
+{
+    return IsEmpty() && (!hasFocus() || FPromptFocused);
 }
 
 void TTextMemo::keyPressEvent(QKeyEvent* Event)
@@ -38,5 +62,20 @@ void TTextMemo::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     }
-    TPromptMemo::keyPressEvent(Event);
+    TLongTextEdit::keyPressEvent(Event);
+}
+
+void TTextMemo::paintEvent(QPaintEvent* Event)
+{
+    TLongTextEdit::paintEvent(Event);
+    if (!ShowPrompt() || FPrompt.isEmpty())
+        return;
+    QPainter Painter(viewport());
+    Painter.setFont(PromptFont());
+    Painter.setPen(PromptColor());
+    const int Align = FAlignment == taRightJustify ? Qt::AlignRight
+                      : FAlignment == taCenter     ? Qt::AlignHCenter
+                                                   : Qt::AlignLeft;
+    Painter.drawText(viewport()->rect().adjusted(Margin, Margin, -Margin, -Margin),
+                     Align | Qt::AlignTop | Qt::TextWordWrap, FPrompt);
 }

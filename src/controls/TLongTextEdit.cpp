@@ -1,0 +1,1076 @@
+#include "controls/TLongTextEdit.h"
+
+#include "controls/LineEditing.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Characters laid out at once while all lines are broken, and while the
+// lines an edit moved are broken again (a few lines' worth: an edit mostly
+// moves one or two).
+constexpr qsizetype BreakAllChars = 8192;
+constexpr qsizetype BreakEditChars = 1024;
+// Characters before and after the caret an input method is shown.
+constexpr qsizetype InputMethodChars = 500;
+// Lines kept laid out for drawing.
+constexpr std::size_t ShownStore = 160;
+
+bool IsMemoKey(QKeyEvent* Event)
+{
+    static const QKeySequence::StandardKey Keys[] = {
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::SelectAll,
+        QKeySequence::Copy,
+        QKeySequence::Cut,
+        QKeySequence::Paste,
+        QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+        QKeySequence::MoveToStartOfBlock,
+        QKeySequence::MoveToEndOfBlock,
+        QKeySequence::SelectStartOfBlock,
+        QKeySequence::SelectEndOfBlock,
+        QKeySequence::MoveToStartOfDocument,
+        QKeySequence::MoveToEndOfDocument,
+        QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectEndOfDocument,
+        QKeySequence::MoveToNextChar,
+        QKeySequence::MoveToPreviousChar,
+        QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar,
+        QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord,
+        QKeySequence::MoveToNextLine,
+        QKeySequence::MoveToPreviousLine,
+        QKeySequence::SelectNextLine,
+        QKeySequence::SelectPreviousLine,
+        QKeySequence::MoveToNextPage,
+        QKeySequence::MoveToPreviousPage,
+        QKeySequence::SelectNextPage,
+        QKeySequence::SelectPreviousPage,
+        QKeySequence::Delete,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteStartOfWord,
+    };
+    for (QKeySequence::StandardKey Key : Keys)
+        if (Event->matches(Key))
+            return true;
+    return false;
+}
+
+// Line breaks of every kind become the editor's one paragraph end.
+QString Normalized(const QString& Text)
+{
+    QString Result = Text;
+    if (Result.contains(QLatin1Char('\r')))
+        Result.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (Result.contains(QChar::ParagraphSeparator) || Result.contains(QChar::LineSeparator))
+        Result.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return Result;
+}
+
+} // namespace
+
+TLongTextEdit::TLongTextEdit(QWidget* Parent) : QAbstractScrollArea(Parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression, false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+TLongTextEdit::~TLongTextEdit() = default;
+
+void TLongTextEdit::SetText(const QString& Text)
+{
+    FText = Normalized(Text);
+    FCursor = FAnchor = 0;
+    FPreedit.clear();
+    FPreeditAttributes.clear();
+    FUndo.clear();
+    FRedo.clear();
+    FOpenTyping = false;
+    FBreaksValid = false;
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    Changed(true);
+}
+
+void TLongTextEdit::SetWrapping(bool Wrap)
+{
+    if (Wrap == FWrap)
+        return;
+    FWrap = Wrap;
+    FBreaksValid = false;
+    Changed(false);
+}
+
+qsizetype TLongTextEdit::Whole(qsizetype Position) const
+{
+    return WholeCharacter(FText, Position);
+}
+
+void TLongTextEdit::SetCursorPosition(qsizetype Position, bool Select)
+{
+    MoveCursor(Position, Select);
+}
+
+QString TLongTextEdit::SelectedText() const
+{
+    return FText.mid(std::min(FCursor, FAnchor), std::abs(FCursor - FAnchor));
+}
+
+void TLongTextEdit::SelectAll()
+{
+    FAnchor = 0;
+    MoveCursor(FText.size(), true);
+}
+
+void TLongTextEdit::InsertText(const QString& Text)
+{
+    Replace(std::min(FCursor, FAnchor), std::max(FCursor, FAnchor), Text, false);
+}
+
+void TLongTextEdit::Replace(qsizetype From, qsizetype To, const QString& Text, bool Typed)
+{
+    From = Whole(From);
+    To = Whole(To);
+    const QString Inserted = Normalized(Text);
+    if (From == To && Inserted.isEmpty())
+        return;
+    if (Typed && FOpenTyping && From == To && !FUndo.empty() && FUndo.back().Pos + FUndo.back().Inserted.size() == From)
+        FUndo.back().Inserted += Inserted;
+    else
+        FUndo.push_back({From, FText.mid(From, To - From), Inserted, FCursor, FAnchor});
+    FRedo.clear();
+    FText.replace(From, To - From, Inserted);
+    Edited(From, To - From, Inserted.size());
+    FCursor = FAnchor = From + Inserted.size();
+    FOpenTyping = Typed;
+    FVerticalX = -1;
+    Changed(true);
+}
+
+void TLongTextEdit::Undo()
+{
+    if (FUndo.empty())
+        return;
+    TStep Step = std::move(FUndo.back());
+    FUndo.pop_back();
+    FText.replace(Step.Pos, Step.Inserted.size(), Step.Removed);
+    Edited(Step.Pos, Step.Inserted.size(), Step.Removed.size());
+    FCursor = Step.CursorBefore;
+    FAnchor = Step.AnchorBefore;
+    FRedo.push_back(std::move(Step));
+    FOpenTyping = false;
+    FVerticalX = -1;
+    Changed(true);
+}
+
+void TLongTextEdit::Redo()
+{
+    if (FRedo.empty())
+        return;
+    TStep Step = std::move(FRedo.back());
+    FRedo.pop_back();
+    FText.replace(Step.Pos, Step.Removed.size(), Step.Inserted);
+    Edited(Step.Pos, Step.Removed.size(), Step.Inserted.size());
+    FCursor = FAnchor = Step.Pos + Step.Inserted.size();
+    FUndo.push_back(std::move(Step));
+    FOpenTyping = false;
+    FVerticalX = -1;
+    Changed(true);
+}
+
+void TLongTextEdit::Copy() const
+{
+    if (HasSelection())
+        QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void TLongTextEdit::Cut()
+{
+    if (!HasSelection())
+        return;
+    Copy();
+    InsertText(QString());
+}
+
+void TLongTextEdit::Paste()
+{
+    const QString Pasted = QGuiApplication::clipboard()->text();
+    if (!Pasted.isEmpty() || HasSelection())
+        InsertText(Pasted);
+}
+
+void TLongTextEdit::MoveCursor(qsizetype Position, bool Select)
+{
+    FCursor = Whole(Position);
+    if (!Select)
+        FAnchor = FCursor;
+    FOpenTyping = false;
+    Changed(false);
+}
+
+qsizetype TLongTextEdit::ParagraphStart(qsizetype Position) const
+{
+    return Position <= 0 ? 0 : FText.lastIndexOf(QLatin1Char('\n'), Position - 1) + 1;
+}
+
+qsizetype TLongTextEdit::ParagraphEnd(qsizetype Position) const
+{
+    const qsizetype End = FText.indexOf(QLatin1Char('\n'), Position);
+    return End < 0 ? FText.size() : End;
+}
+
+qsizetype TLongTextEdit::NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
+{
+    return NextCaretPosition(FText, Position, Mode);
+}
+
+qsizetype TLongTextEdit::PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
+{
+    return PreviousCaretPosition(FText, Position, Mode);
+}
+
+// ---------------------------------------------------------------- lines
+
+qreal TLongTextEdit::BreakWidth() const
+{
+    return std::max(8, viewport()->width() - 2 * Margin - 2);
+}
+
+bool TLongTextEdit::WrapsParagraph(qsizetype Start, qsizetype End) const
+{
+    if (FWrap || End - Start > LongParagraph)
+        return true;
+    // a line start inside a paragraph: the paragraph is wrapped where it is
+    // longer than the limit, looked for no further than the limit
+    qsizetype Back = Start;
+    while (Back > 0 && FText.at(Back - 1) != QLatin1Char('\n')) {
+        --Back;
+        if (End - Back > LongParagraph)
+            return true;
+    }
+    return false;
+}
+
+void TLongTextEdit::BreakStretch(qsizetype Start, qsizetype End, qsizetype Chars, std::vector<qsizetype>& Starts,
+                                 std::vector<float>& Widths, bool& Last) const
+{
+    // End: the paragraph's end, or where the search for it stopped
+    for (;;) {
+        const qsizetype Cut = std::min(End, Start + Chars);
+        Last = Cut == End && (End == FText.size() || FText.at(End) == QLatin1Char('\n'));
+        QTextLayout Layout(FText.mid(Start, Cut - Start), font());
+        QTextOption Option;
+        Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        Option.setTextDirection(Qt::LeftToRight);
+        Layout.setTextOption(Option);
+        FLaidOutChars += Cut - Start;
+        const qreal Width = BreakWidth();
+        std::vector<std::pair<int, float>> Lines;
+        Layout.beginLayout();
+        for (;;) {
+            QTextLine Line = Layout.createLine();
+            if (!Line.isValid())
+                break;
+            Line.setLineWidth(Width);
+            Lines.emplace_back(Line.textStart(), float(Line.naturalTextWidth()));
+        }
+        Layout.endLayout();
+        if (Lines.empty())
+            Lines.emplace_back(0, 0.0f);
+        std::size_t Keep = Lines.size();
+        if (!Last) {
+            // the lines near the cut may end otherwise with the words after
+            // it: they are broken again from the last line a quarter of the
+            // stretch before it
+            while (Keep > 1 && Lines[Keep - 1].first > (Cut - Start) - Chars / 4)
+                --Keep;
+            if (Keep <= 1 && Cut < End) {
+                Chars *= 2;
+                continue;
+            }
+            // (a stretch that cannot grow keeps all its lines but the last)
+            Keep = Keep <= 1 ? std::max<std::size_t>(1, Lines.size() - 1) : Keep - 1;
+            if (Keep >= Lines.size()) {
+                // one line over the whole stretch: the next starts at its end
+                Starts.push_back(Start);
+                Widths.push_back(0);
+                Starts.push_back(Cut);
+                Widths.push_back(-1);
+                return;
+            }
+        }
+        // wrapped lines fit the width: they never call for scrolling sideways
+        for (std::size_t I = 0; I < Keep; ++I) {
+            Starts.push_back(Start + Lines[I].first);
+            Widths.push_back(0);
+        }
+        if (!Last) {
+            // where the next stretch begins: handed back as the next start
+            Starts.push_back(Start + Lines[Keep].first);
+            Widths.push_back(-1);
+        }
+        return;
+    }
+}
+
+namespace {
+
+// The paragraph's end from From, looked for no further than Limit.
+qsizetype EndWithin(const QString& Text, qsizetype From, qsizetype Limit)
+{
+    const qsizetype To = std::min(Text.size(), Limit);
+    for (qsizetype I = From; I < To; ++I)
+        if (Text.at(I) == QLatin1Char('\n'))
+            return I;
+    return To;
+}
+
+} // namespace
+
+void TLongTextEdit::BreakAll()
+{
+    FLines.clear();
+    FWidths.clear();
+    qsizetype Start = 0;
+    while (Start <= FText.size()) {
+        const qsizetype Limit = Start + std::max(BreakAllChars, LongParagraph + 1);
+        const qsizetype End = EndWithin(FText, Start, Limit);
+        const bool ParagraphEnds = End == FText.size() || FText.at(End) == QLatin1Char('\n');
+        if (ParagraphEnds && !WrapsParagraph(Start, End)) {
+            QTextLayout Layout;
+            LayOutSingleLine(Layout, FText.mid(Start, End - Start), font(), Qt::LeftToRight);
+            FLaidOutChars += End - Start;
+            FLines.push_back(Start);
+            FWidths.push_back(float(Layout.lineAt(0).naturalTextWidth()));
+            Start = End + 1;
+            continue;
+        }
+        bool Last = false;
+        BreakStretch(Start, End, BreakAllChars, FLines, FWidths, Last);
+        if (Last) {
+            Start = End + 1;
+        } else {
+            Start = FLines.back();
+            FLines.pop_back();
+            FWidths.pop_back();
+        }
+    }
+    FPending.clear();
+    FSettle.stop();
+    FBreaksValid = true;
+    FBrokenWidth = BreakWidth();
+}
+
+void TLongTextEdit::EnsureBroken() const
+{
+    // the scroll bar the lines call for may narrow the lines: they are then
+    // broken once more
+    for (int Pass = 0; Pass < 2 && (!FBreaksValid || FBrokenWidth != BreakWidth()); ++Pass) {
+        const_cast<TLongTextEdit*>(this)->BreakAll();
+        const_cast<TLongTextEdit*>(this)->UpdateScrollBars();
+    }
+}
+
+void TLongTextEdit::Edited(qsizetype From, qsizetype Removed, qsizetype Added)
+{
+    FShown.clear();
+    FCaretLayout.reset();
+    if (!FBreaksValid || FBrokenWidth != BreakWidth()) {
+        FBreaksValid = false;
+        return;
+    }
+    // The lines after the change move with it; those that started inside
+    // the text it replaced are gone.
+    const qsizetype Delta = Added - Removed;
+    const qsizetype OldEnd = From + Removed;
+    const auto Move = [From, OldEnd, Delta](std::vector<qsizetype>& Starts, std::vector<float>* Widths) {
+        const std::size_t First = std::size_t(std::upper_bound(Starts.begin(), Starts.end(), From) - Starts.begin());
+        const std::size_t Last = std::size_t(std::upper_bound(Starts.begin(), Starts.end(), OldEnd) - Starts.begin());
+        Starts.erase(Starts.begin() + std::ptrdiff_t(First), Starts.begin() + std::ptrdiff_t(Last));
+        if (Widths)
+            Widths->erase(Widths->begin() + std::ptrdiff_t(First), Widths->begin() + std::ptrdiff_t(Last));
+        for (std::size_t I = First; I < Starts.size(); ++I)
+            Starts[I] += Delta;
+    };
+    Move(FLines, &FWidths);
+    Move(FPending, nullptr);
+    // They are broken again from the line before the one the change begins
+    // in (a word may now fit there).
+    const std::size_t Line = LineOf(From);
+    const qsizetype NewEnd = From + Added;
+    Rebreak(Line > 0 ? Line - 1 : 0, NewEnd, NewEnd + 2 * BreakEditChars);
+}
+
+void TLongTextEdit::Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budget)
+{
+    // The lines from Index on are broken again until a line starts, at or
+    // after MinMeet, where one of them started: the lines after it hold. Past
+    // Budget the new lines are joined to the old ones at the first new line
+    // that holds the start of an old one (the line before the join then
+    // ends there, a little short), and the breaking goes on from there
+    // later, a stretch at a time, while the interface waits for input.
+    const std::vector<qsizetype> Tail(FLines.begin() + std::ptrdiff_t(Index), FLines.end());
+    const std::vector<float> TailWidths(FWidths.begin() + std::ptrdiff_t(Index), FWidths.end());
+    FLines.resize(Index);
+    FWidths.resize(Index);
+    const qsizetype First = Tail.empty() ? 0 : Tail.front();
+    // the pending joins the new lines pass are settled by them
+    const auto Settled = [this, First](qsizetype Upto) {
+        FPending.erase(std::remove_if(FPending.begin(), FPending.end(),
+                                      [First, Upto](qsizetype P) { return P >= First && P < Upto; }),
+                       FPending.end());
+    };
+    const auto Join = [&](std::size_t Line, std::vector<qsizetype>::const_iterator Old) {
+        FLines.resize(Line);
+        FWidths.resize(Line);
+        for (auto K = Old; K != Tail.end(); ++K) {
+            FLines.push_back(*K);
+            FWidths.push_back(TailWidths[std::size_t(K - Tail.begin())]);
+        }
+    };
+    qsizetype Start = First;
+    while (Start <= FText.size()) {
+        const std::size_t Before = FLines.size();
+        const qsizetype Limit = Start + std::max(BreakEditChars, LongParagraph + 1);
+        const qsizetype End = EndWithin(FText, Start, Limit);
+        const bool ParagraphEnds = End == FText.size() || FText.at(End) == QLatin1Char('\n');
+        qsizetype Next = End + 1;
+        if (ParagraphEnds && !WrapsParagraph(Start, End)) {
+            QTextLayout Layout;
+            LayOutSingleLine(Layout, FText.mid(Start, End - Start), font(), Qt::LeftToRight);
+            FLaidOutChars += End - Start;
+            FLines.push_back(Start);
+            FWidths.push_back(float(Layout.lineAt(0).naturalTextWidth()));
+        } else {
+            bool Last = false;
+            BreakStretch(Start, End, BreakEditChars, FLines, FWidths, Last);
+            if (!Last) {
+                Next = FLines.back();
+                FLines.pop_back();
+                FWidths.pop_back();
+            }
+        }
+        for (std::size_t I = Before; I < FLines.size(); ++I) {
+            const qsizetype At = FLines[I];
+            if (At < MinMeet || At <= First)
+                continue;
+            const auto Same = std::lower_bound(Tail.begin(), Tail.end(), At);
+            if (Same != Tail.end() && *Same == At) {
+                Join(I, Same);
+                Settled(At);
+                return;
+            }
+        }
+        if (Next > Budget && Next > MinMeet) {
+            // joined where an old line starts within a new line
+            for (std::size_t I = Before; I < FLines.size(); ++I) {
+                const qsizetype At = FLines[I];
+                const qsizetype LineEnd = I + 1 < FLines.size() ? FLines[I + 1] : Next;
+                if (At < MinMeet || At <= First)
+                    continue;
+                const auto Inside = std::upper_bound(Tail.begin(), Tail.end(), At);
+                if (Inside != Tail.end() && *Inside <= LineEnd) {
+                    Join(I + 1, Inside);
+                    Settled(At + 1);
+                    FPending.insert(std::lower_bound(FPending.begin(), FPending.end(), At), At);
+                    FSettle.start(0, this);
+                    return;
+                }
+            }
+        }
+        Start = Next;
+    }
+    Settled(FText.size() + 1);
+}
+
+void TLongTextEdit::SettleLines()
+{
+    if (FPending.empty() || !FBreaksValid)
+        return;
+    const qsizetype At = FPending.front();
+    const auto Line = std::lower_bound(FLines.begin(), FLines.end(), At);
+    if (Line == FLines.end() || *Line != At) {
+        FPending.erase(FPending.begin());
+    } else {
+        FShown.clear();
+        const std::size_t Index = std::size_t(Line - FLines.begin());
+        Rebreak(Index, At + 1, At + BreakAllChars);
+        // the line broken again first no longer waits
+        if (!FPending.empty() && FPending.front() == At)
+            FPending.erase(FPending.begin());
+        UpdateScrollBars();
+        viewport()->update();
+    }
+    if (!FPending.empty())
+        FSettle.start(0, this);
+}
+
+qsizetype TLongTextEdit::LineCount() const
+{
+    EnsureBroken();
+    return qsizetype(FLines.size());
+}
+
+const std::vector<qsizetype>& TLongTextEdit::LineStarts() const
+{
+    EnsureBroken();
+    return FLines;
+}
+
+std::size_t TLongTextEdit::LineOf(qsizetype Position) const
+{
+    EnsureBroken();
+    const auto It = std::upper_bound(FLines.begin(), FLines.end(), Position);
+    return It == FLines.begin() ? 0 : std::size_t(It - FLines.begin()) - 1;
+}
+
+qsizetype TLongTextEdit::LineEnd(std::size_t Line) const
+{
+    EnsureBroken();
+    if (Line + 1 >= FLines.size())
+        return FText.size();
+    const qsizetype Next = FLines[Line + 1];
+    return Next > 0 && FText.at(Next - 1) == QLatin1Char('\n') ? Next - 1 : Next;
+}
+
+const QTextLayout& TLongTextEdit::LineLayout(std::size_t Line) const
+{
+    const qsizetype Start = LineStart(Line);
+    const qsizetype End = LineEnd(Line);
+    if (!FPreedit.isEmpty() && FCursor >= Start && FCursor <= End) {
+        const int At = int(FCursor - Start);
+        QList<QTextLayout::FormatRange> Formats;
+        for (const QInputMethodEvent::Attribute& A : FPreeditAttributes) {
+            if (A.type != QInputMethodEvent::TextFormat)
+                continue;
+            const QTextCharFormat Format = qvariant_cast<QTextFormat>(A.value).toCharFormat();
+            if (Format.isValid())
+                Formats.append({At + A.start, A.length, Format});
+        }
+        FCaretLayout = std::make_shared<QTextLayout>();
+        LayOutSingleLine(*FCaretLayout, FText.mid(Start, End - Start), font(), Qt::LeftToRight, At, FPreedit, Formats);
+        FLaidOutChars += End - Start;
+        return *FCaretLayout;
+    }
+    const QString Text = FText.mid(Start, End - Start);
+    for (const TShownLine& Shown : FShown)
+        if (Shown.Text.size() == Text.size() && Shown.Text == Text)
+            return *Shown.Layout;
+    if (FShown.size() >= ShownStore)
+        FShown.erase(FShown.begin(), FShown.begin() + std::ptrdiff_t(ShownStore / 2));
+    auto Layout = std::make_shared<QTextLayout>();
+    LayOutSingleLine(*Layout, Text, font(), Qt::LeftToRight);
+    FLaidOutChars += Text.size();
+    FShown.push_back({Text, Layout});
+    return *Layout;
+}
+
+int TLongTextEdit::LineHeight() const
+{
+    return std::max(1, QFontMetrics(font()).lineSpacing());
+}
+
+int TLongTextEdit::FirstShownLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TLongTextEdit::ShownLines() const
+{
+    return std::max(1, (viewport()->height() - 2 * Margin) / LineHeight());
+}
+
+qreal TLongTextEdit::CaretX() const
+{
+    const std::size_t Line = LineOf(FCursor);
+    int At = int(FCursor - LineStart(Line));
+    if (!FPreedit.isEmpty())
+        At += FPreeditCursor;
+    return LineLayout(Line).lineAt(0).cursorToX(At);
+}
+
+qsizetype TLongTextEdit::PositionAt(const QPoint& Point) const
+{
+    EnsureBroken();
+    const int Row = (Point.y() - Margin) < 0 ? -1 : (Point.y() - Margin) / LineHeight();
+    const qsizetype Line =
+        std::clamp<qsizetype>(qsizetype(FirstShownLine()) + Row, 0, qsizetype(FLines.size()) - 1);
+    const qreal X = Point.x() - Margin + horizontalScrollBar()->value();
+    int At = LineLayout(std::size_t(Line)).lineAt(0).xToCursor(X, QTextLine::CursorBetweenCharacters);
+    const qsizetype Start = LineStart(std::size_t(Line));
+    if (!FPreedit.isEmpty() && FCursor >= Start && At > FCursor - Start)
+        At = std::max<int>(int(FCursor - Start), At - int(FPreedit.size()));
+    return Whole(std::min(Start + At, LineEnd(std::size_t(Line))));
+}
+
+void TLongTextEdit::UpdateScrollBars()
+{
+    if (!FBreaksValid)
+        return;
+    const int Shown = ShownLines();
+    QScrollBar* V = verticalScrollBar();
+    V->setRange(0, std::max(0, int(std::min<qsizetype>(qsizetype(FLines.size()) - Shown, INT_MAX))));
+    V->setPageStep(Shown);
+    V->setSingleStep(1);
+    float Widest = 0;
+    if (!FWrap)
+        for (float W : FWidths)
+            Widest = std::max(Widest, W);
+    const int Width = std::max(1, viewport()->width() - 2 * Margin);
+    QScrollBar* H = horizontalScrollBar();
+    H->setRange(0, std::max(0, int(std::ceil(Widest)) + 2 - Width));
+    H->setPageStep(Width);
+    H->setSingleStep(std::max(1, QFontMetrics(font()).averageCharWidth() * 2));
+}
+
+void TLongTextEdit::EnsureCaretVisible()
+{
+    EnsureBroken();
+    FCaretPending = false;
+    UpdateScrollBars();
+    const int Line = int(std::min<std::size_t>(LineOf(FCursor), INT_MAX));
+    const int First = FirstShownLine();
+    const int Shown = ShownLines();
+    if (Line < First)
+        verticalScrollBar()->setValue(Line);
+    else if (Line >= First + Shown)
+        verticalScrollBar()->setValue(Line - Shown + 1);
+    const int X = int(std::lround(CaretX()));
+    const int Width = std::max(1, viewport()->width() - 2 * Margin - 2);
+    QScrollBar* H = horizontalScrollBar();
+    if (X < H->value())
+        H->setValue(std::max(0, X - Width / 4));
+    else if (X > H->value() + Width)
+        H->setValue(X - Width + Width / 4);
+}
+
+void TLongTextEdit::Changed(bool TextChanged)
+{
+    if (isVisible())
+        EnsureCaretVisible();
+    else
+        FCaretPending = true;
+    RestartBlink();
+    viewport()->update();
+    updateMicroFocus();
+    if (TextChanged)
+        emit textChanged();
+    emit cursorPositionChanged();
+}
+
+void TLongTextEdit::RestartBlink()
+{
+    FCaretOn = true;
+    const int Flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && Flash > 1)
+        FBlink.start(Flash / 2, this);
+    else
+        FBlink.stop();
+}
+
+void TLongTextEdit::timerEvent(QTimerEvent* Event)
+{
+    if (Event->timerId() == FSettle.timerId()) {
+        FSettle.stop();
+        SettleLines();
+        return;
+    }
+    if (Event->timerId() != FBlink.timerId()) {
+        QAbstractScrollArea::timerEvent(Event);
+        return;
+    }
+    FCaretOn = !FCaretOn;
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- input
+
+bool TLongTextEdit::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::ShortcutOverride) {
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        if (IsMemoKey(Key) || IsTypedCharacter(Key) || Key->key() == Qt::Key_Backspace) {
+            Event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(Event);
+}
+
+void TLongTextEdit::keyPressEvent(QKeyEvent* Event)
+{
+    const qsizetype Start = std::min(FCursor, FAnchor);
+    const qsizetype End = std::max(FCursor, FAnchor);
+    const auto Remove = [this, Start, End](qsizetype From, qsizetype To) {
+        if (HasSelection())
+            Replace(Start, End, QString(), false);
+        else
+            Replace(std::min(From, To), std::max(From, To), QString(), false);
+    };
+    // a line up or down (Lines lines), at the column vertical moves keep
+    const auto Vertical = [this](qsizetype Lines, bool Select) {
+        const qreal X = FVerticalX >= 0 ? FVerticalX : CaretX();
+        const qsizetype Line = qsizetype(LineOf(FCursor));
+        const qsizetype Target = std::clamp<qsizetype>(Line + Lines, 0, qsizetype(FLines.size()) - 1);
+        qsizetype To = FCursor;
+        if (Target != Line) {
+            const QTextLine Shown = LineLayout(std::size_t(Target)).lineAt(0);
+            To = std::min(LineStart(std::size_t(Target)) + Shown.xToCursor(X, QTextLine::CursorBetweenCharacters),
+                          LineEnd(std::size_t(Target)));
+        } else if (Lines < 0 && Line == 0) {
+            To = 0;
+        } else if (Lines > 0 && Line + 1 == qsizetype(FLines.size())) {
+            To = FText.size();
+        }
+        MoveCursor(To, Select);
+        FVerticalX = X;
+    };
+    const auto LineEdge = [this](bool EndOfLine) {
+        const std::size_t Line = LineOf(FCursor);
+        if (!EndOfLine)
+            return LineStart(Line);
+        qsizetype At = LineEnd(Line);
+        // a wrapped line's end before its last blank, as the caret then
+        // stays on it
+        if (Line + 1 < FLines.size() && At == FLines[Line + 1] && At > LineStart(Line) && FText.at(At - 1).isSpace())
+            --At;
+        return At;
+    };
+    const auto Page = [this, &Vertical](bool Down, bool Select) {
+        const int Shown = ShownLines();
+        const qreal X = FVerticalX >= 0 ? FVerticalX : CaretX();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + (Down ? Shown : -Shown));
+        FVerticalX = X;
+        Vertical(Down ? Shown : -Shown, Select);
+    };
+    const bool KeepsColumn = Event->matches(QKeySequence::MoveToNextLine) ||
+                             Event->matches(QKeySequence::MoveToPreviousLine) ||
+                             Event->matches(QKeySequence::SelectNextLine) ||
+                             Event->matches(QKeySequence::SelectPreviousLine) ||
+                             Event->matches(QKeySequence::MoveToNextPage) ||
+                             Event->matches(QKeySequence::MoveToPreviousPage) ||
+                             Event->matches(QKeySequence::SelectNextPage) || Event->matches(QKeySequence::SelectPreviousPage);
+    if (!KeepsColumn)
+        FVerticalX = -1;
+    if (Event->matches(QKeySequence::Undo))
+        Undo();
+    else if (Event->matches(QKeySequence::Redo))
+        Redo();
+    else if (Event->matches(QKeySequence::SelectAll))
+        SelectAll();
+    else if (Event->matches(QKeySequence::Copy))
+        Copy();
+    else if (Event->matches(QKeySequence::Cut))
+        Cut();
+    else if (Event->matches(QKeySequence::Paste))
+        Paste();
+    else if (Event->matches(QKeySequence::MoveToStartOfDocument))
+        MoveCursor(0, false);
+    else if (Event->matches(QKeySequence::SelectStartOfDocument))
+        MoveCursor(0, true);
+    else if (Event->matches(QKeySequence::MoveToEndOfDocument))
+        MoveCursor(FText.size(), false);
+    else if (Event->matches(QKeySequence::SelectEndOfDocument))
+        MoveCursor(FText.size(), true);
+    else if (Event->matches(QKeySequence::MoveToStartOfLine))
+        MoveCursor(LineEdge(false), false);
+    else if (Event->matches(QKeySequence::SelectStartOfLine))
+        MoveCursor(LineEdge(false), true);
+    else if (Event->matches(QKeySequence::MoveToEndOfLine))
+        MoveCursor(LineEdge(true), false);
+    else if (Event->matches(QKeySequence::SelectEndOfLine))
+        MoveCursor(LineEdge(true), true);
+    else if (Event->matches(QKeySequence::MoveToStartOfBlock))
+        MoveCursor(ParagraphStart(FCursor), false);
+    else if (Event->matches(QKeySequence::SelectStartOfBlock))
+        MoveCursor(ParagraphStart(FCursor), true);
+    else if (Event->matches(QKeySequence::MoveToEndOfBlock))
+        MoveCursor(ParagraphEnd(FCursor), false);
+    else if (Event->matches(QKeySequence::SelectEndOfBlock))
+        MoveCursor(ParagraphEnd(FCursor), true);
+    else if (Event->matches(QKeySequence::MoveToNextLine))
+        Vertical(1, false);
+    else if (Event->matches(QKeySequence::MoveToPreviousLine))
+        Vertical(-1, false);
+    else if (Event->matches(QKeySequence::SelectNextLine))
+        Vertical(1, true);
+    else if (Event->matches(QKeySequence::SelectPreviousLine))
+        Vertical(-1, true);
+    else if (Event->matches(QKeySequence::MoveToNextPage))
+        Page(true, false);
+    else if (Event->matches(QKeySequence::MoveToPreviousPage))
+        Page(false, false);
+    else if (Event->matches(QKeySequence::SelectNextPage))
+        Page(true, true);
+    else if (Event->matches(QKeySequence::SelectPreviousPage))
+        Page(false, true);
+    else if (Event->matches(QKeySequence::MoveToNextChar))
+        MoveCursor(HasSelection() ? End : NextPosition(FCursor, QTextLayout::SkipCharacters), false);
+    else if (Event->matches(QKeySequence::MoveToPreviousChar))
+        MoveCursor(HasSelection() ? Start : PreviousPosition(FCursor, QTextLayout::SkipCharacters), false);
+    else if (Event->matches(QKeySequence::SelectNextChar))
+        MoveCursor(NextPosition(FCursor, QTextLayout::SkipCharacters), true);
+    else if (Event->matches(QKeySequence::SelectPreviousChar))
+        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipCharacters), true);
+    else if (Event->matches(QKeySequence::MoveToNextWord))
+        MoveCursor(NextPosition(FCursor, QTextLayout::SkipWords), false);
+    else if (Event->matches(QKeySequence::MoveToPreviousWord))
+        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipWords), false);
+    else if (Event->matches(QKeySequence::SelectNextWord))
+        MoveCursor(NextPosition(FCursor, QTextLayout::SkipWords), true);
+    else if (Event->matches(QKeySequence::SelectPreviousWord))
+        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipWords), true);
+    else if (Event->matches(QKeySequence::Delete))
+        Remove(FCursor, NextPosition(FCursor, QTextLayout::SkipCharacters));
+    else if (Event->matches(QKeySequence::DeleteEndOfWord))
+        Remove(FCursor, NextPosition(FCursor, QTextLayout::SkipWords));
+    else if (Event->matches(QKeySequence::DeleteStartOfWord))
+        Remove(FCursor, PreviousPosition(FCursor, QTextLayout::SkipWords));
+    else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        Remove(FCursor, Whole(FCursor - 1));
+    else if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+             !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        Replace(Start, End, QStringLiteral("\n"), false);
+    else if (IsTypedCharacter(Event))
+        Replace(Start, End, Event->text(), true);
+    else {
+        // Escape, Tab and the rest are the dialog's
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+}
+
+void TLongTextEdit::inputMethodEvent(QInputMethodEvent* Event)
+{
+    const bool Replaces = !Event->commitString().isEmpty() || Event->replacementLength() > 0;
+    if (Replaces) {
+        if (HasSelection() && Event->replacementLength() == 0 && Event->replacementStart() == 0) {
+            Replace(std::min(FCursor, FAnchor), std::max(FCursor, FAnchor), Event->commitString(), true);
+        } else {
+            const qsizetype From = FCursor + Event->replacementStart();
+            Replace(From, From + std::max(0, Event->replacementLength()), Event->commitString(),
+                    Event->replacementLength() == 0);
+        }
+    }
+    FPreedit = Event->preeditString();
+    FPreeditAttributes = Event->attributes();
+    FPreeditCursor = int(FPreedit.size());
+    for (const QInputMethodEvent::Attribute& A : Event->attributes())
+        if (A.type == QInputMethodEvent::Cursor)
+            FPreeditCursor = std::clamp(A.start, 0, int(FPreedit.size()));
+    FCaretLayout.reset();
+    Changed(false);
+    Event->accept();
+}
+
+QVariant TLongTextEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
+{
+    const qsizetype Around = std::max(ParagraphStart(FCursor), Whole(std::min(FCursor, FAnchor) - InputMethodChars));
+    switch (Query) {
+    case Qt::ImEnabled:
+        return isEnabled();
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle: {
+        const int Row = int(LineOf(FCursor)) - FirstShownLine();
+        const QRect R(int(CaretX()) + Margin - horizontalScrollBar()->value(), Margin + Row * LineHeight(), 1,
+                      LineHeight());
+        return R.translated(viewport()->pos());
+    }
+    case Qt::ImFont:
+        return font();
+    case Qt::ImHints:
+        return int(inputMethodHints());
+    case Qt::ImSurroundingText: {
+        const qsizetype End = std::min(ParagraphEnd(FCursor), Whole(std::max(FCursor, FAnchor) + InputMethodChars));
+        return FText.mid(Around, End - Around);
+    }
+    case Qt::ImCursorPosition:
+        return int(FCursor - Around);
+    case Qt::ImAnchorPosition:
+        return int(std::max(FAnchor, Around) - Around);
+    case Qt::ImAbsolutePosition:
+        return FCursor;
+    case Qt::ImCurrentSelection:
+        return FText.mid(std::min(FCursor, FAnchor), std::min<qsizetype>(std::abs(FCursor - FAnchor), 2 * InputMethodChars));
+    case Qt::ImTextBeforeCursor: {
+        const qsizetype From = Whole(FCursor - InputMethodChars);
+        return FText.mid(From, FCursor - From);
+    }
+    case Qt::ImTextAfterCursor:
+        return FText.mid(FCursor, Whole(FCursor + InputMethodChars) - FCursor);
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    case Qt::ImReadOnly:
+        return false;
+    default:
+        return QAbstractScrollArea::inputMethodQuery(Query);
+    }
+}
+
+void TLongTextEdit::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton) {
+        Event->ignore();
+        return;
+    }
+    FVerticalX = -1;
+    MoveCursor(PositionAt(Event->position().toPoint()), Event->modifiers() & Qt::ShiftModifier);
+}
+
+void TLongTextEdit::mouseMoveEvent(QMouseEvent* Event)
+{
+    if (!(Event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint At = Event->position().toPoint();
+    // above or below the text the view follows a line at a time
+    if (At.y() < 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
+    else if (At.y() > viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
+    MoveCursor(PositionAt(At), true);
+}
+
+void TLongTextEdit::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    const qsizetype At = PositionAt(Event->position().toPoint());
+    const qsizetype Start = PreviousPosition(std::min(At + 1, FText.size()), QTextLayout::SkipWords);
+    qsizetype End = NextPosition(Start, QTextLayout::SkipWords);
+    while (End > At && End > Start && FText.at(End - 1).isSpace())
+        --End;
+    FAnchor = Start;
+    MoveCursor(End, true);
+}
+
+void TLongTextEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!FMenu) {
+        FMenu = new QMenu(this);
+        FMenu->setObjectName(QStringLiteral("LongTextEditPopup"));
+    }
+    FMenu->clear();
+    FMenu->addAction(QStringLiteral("&Rückgängig"), this, &TLongTextEdit::Undo)->setEnabled(!FUndo.empty());
+    FMenu->addAction(QStringLiteral("Wieder&herstellen"), this, &TLongTextEdit::Redo)->setEnabled(!FRedo.empty());
+    FMenu->addSeparator();
+    FMenu->addAction(QStringLiteral("&Ausschneiden"), this, &TLongTextEdit::Cut)->setEnabled(HasSelection());
+    FMenu->addAction(QStringLiteral("&Kopieren"), this, &TLongTextEdit::Copy)->setEnabled(HasSelection());
+    FMenu->addAction(QStringLiteral("Einf&ügen"), this, &TLongTextEdit::Paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    FMenu->addAction(QStringLiteral("Löschen"), this, [this] { InsertText(QString()); })->setEnabled(HasSelection());
+    FMenu->addSeparator();
+    FMenu->addAction(QStringLiteral("Alles auswählen"), this, &TLongTextEdit::SelectAll)->setEnabled(!FText.isEmpty());
+    FMenu->popup(Event->globalPos());
+}
+
+void TLongTextEdit::paintEvent(QPaintEvent* Event)
+{
+    EnsureBroken();
+    if (FCaretPending)
+        EnsureCaretVisible();
+    QPainter P(viewport());
+    P.setClipRect(Event->rect());
+    const QPalette::ColorGroup Group = !isEnabled() ? QPalette::Disabled
+                                       : hasFocus() ? QPalette::Active
+                                                    : QPalette::Inactive;
+    P.setPen(palette().color(Group, QPalette::Text));
+    const int Height = LineHeight();
+    const int First = FirstShownLine();
+    const int Shown = ShownLines() + 1;
+    const int X = Margin - horizontalScrollBar()->value();
+    const qsizetype SelStart = std::min(FCursor, FAnchor), SelEnd = std::max(FCursor, FAnchor);
+    const std::size_t CaretLine = LineOf(FCursor);
+    for (int Row = 0; Row < Shown && std::size_t(First + Row) < FLines.size(); ++Row) {
+        const std::size_t Line = std::size_t(First + Row);
+        const qsizetype Start = LineStart(Line);
+        const qsizetype End = LineEnd(Line);
+        const QTextLayout& Layout = LineLayout(Line);
+        QList<QTextLayout::FormatRange> Selections;
+        if (SelEnd > SelStart && SelStart <= End && SelEnd > Start) {
+            QTextLayout::FormatRange Range;
+            Range.start = int(std::max(SelStart, Start) - Start);
+            Range.length = int(std::min(SelEnd, End) - Start) - Range.start;
+            Range.format.setBackground(palette().brush(Group, QPalette::Highlight));
+            Range.format.setForeground(palette().brush(Group, QPalette::HighlightedText));
+            if (Range.length > 0)
+                Selections.append(Range);
+        }
+        const QPointF At(X, Margin + Row * Height);
+        Layout.draw(&P, At, Selections);
+        if (Line == CaretLine && hasFocus() && FCaretOn) {
+            int Pos = int(FCursor - Start);
+            if (!FPreedit.isEmpty())
+                Pos += FPreeditCursor;
+            Layout.drawCursor(&P, At, Pos, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+        }
+    }
+}
+
+void TLongTextEdit::focusInEvent(QFocusEvent* Event)
+{
+    QAbstractScrollArea::focusInEvent(Event);
+    RestartBlink();
+    viewport()->update();
+}
+
+void TLongTextEdit::focusOutEvent(QFocusEvent* Event)
+{
+    QAbstractScrollArea::focusOutEvent(Event);
+    FBlink.stop();
+    FCaretOn = false;
+    viewport()->update();
+}
+
+void TLongTextEdit::resizeEvent(QResizeEvent* Event)
+{
+    QAbstractScrollArea::resizeEvent(Event);
+    FShown.clear();
+    UpdateScrollBars();
+    FCaretPending = true;
+    viewport()->update();
+}
+
+void TLongTextEdit::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TLongTextEdit::changeEvent(QEvent* Event)
+{
+    QAbstractScrollArea::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+        FShown.clear();
+        FCaretLayout.reset();
+        FBreaksValid = false;
+        FCaretPending = true;
+        viewport()->update();
+    }
+}

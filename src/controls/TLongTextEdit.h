@@ -1,0 +1,182 @@
+// A plain-text editor of several lines for texts of any length (a paragraph
+// of megabytes): it keeps where each line it shows starts, and after an edit
+// breaks again only the lines from the one before the change on, until a
+// line starts where one started before; drawing, hit tests and the caret lay
+// out only the lines in view. A key, a caret move or a click so costs the
+// same however long the text or its paragraph is; only a paste breaks the
+// lines of what it brought.
+//
+// Lines are wrapped at the editor's width (at word boundaries, a word wider
+// than the line anywhere). Without wrapping every paragraph is one line that
+// scrolls sideways, except a paragraph longer than LongParagraph characters,
+// which is wrapped all the same: no line of that length can be read scrolled
+// sideways, and measuring it whole at every key would hold the editor. Every
+// line is as high as the font's line spacing.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QInputMethodEvent>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+class QMenu;
+
+class TLongTextEdit : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit TLongTextEdit(QWidget* Parent = nullptr);
+    ~TLongTextEdit() override;
+
+    // The text, paragraphs ended by '\n'.
+    const QString& Text() const { return FText; }
+    // Takes Text whole ('\n' between paragraphs), the caret at its start;
+    // empties the undo steps.
+    void SetText(const QString& Text);
+    bool IsEmpty() const { return FText.isEmpty(); }
+
+    void SetWrapping(bool Wrap);
+    bool Wrapping() const { return FWrap; }
+    static constexpr qsizetype LongParagraph = 4096;
+
+    qsizetype CursorPosition() const { return FCursor; }
+    qsizetype Anchor() const { return FAnchor; }
+    void SetCursorPosition(qsizetype Position, bool Select = false);
+    bool HasSelection() const { return FCursor != FAnchor; }
+    QString SelectedText() const;
+    void SelectAll();
+
+    // Replaces the selection (or inserts at the caret) with Text, as a paste
+    // does; one undo step.
+    void InsertText(const QString& Text);
+    void Undo();
+    void Redo();
+    bool IsUndoAvailable() const { return !FUndo.empty(); }
+    void Cut();
+    void Copy() const;
+    void Paste();
+
+    // No join of new and old lines waits to be broken again.
+    bool LinesSettled() const { return FPending.empty(); }
+    // How many lines the text has as shown, and the characters laid out
+    // (shaped) since the last call of ResetLaidOut: the work done.
+    qsizetype LineCount() const;
+    // Where each line shown starts.
+    const std::vector<qsizetype>& LineStarts() const;
+    qsizetype LaidOutChars() const { return FLaidOutChars; }
+    void ResetLaidOut() { FLaidOutChars = 0; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
+signals:
+    void textChanged();
+    void cursorPositionChanged();
+
+protected:
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    // The space between the viewport's edge and the text.
+    static constexpr int Margin = 4;
+
+private:
+    struct TStep
+    {
+        qsizetype Pos = 0;
+        QString Removed;
+        QString Inserted;
+        qsizetype CursorBefore = 0;
+        qsizetype AnchorBefore = 0;
+    };
+
+    // Replaces [From, To) with Text; the caret after it. Typed characters
+    // that follow each other are one undo step.
+    void Replace(qsizetype From, qsizetype To, const QString& Text, bool Typed);
+    void Edited(qsizetype From, qsizetype Removed, qsizetype Added);
+    void MoveCursor(qsizetype Position, bool Select);
+    qsizetype Whole(qsizetype Position) const;
+    qsizetype ParagraphStart(qsizetype Position) const;
+    qsizetype ParagraphEnd(qsizetype Position) const;
+    qsizetype NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const;
+    qsizetype PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const;
+
+    // The lines from the line Index on broken again (see the source).
+    void Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budget);
+    // Breaks again from the first join of new and old lines a stretch on.
+    void SettleLines();
+    qreal BreakWidth() const;
+    bool WrapsParagraph(qsizetype Start, qsizetype End) const;
+    // The starts after Start of the lines of the paragraph part [Start, End)
+    // as far as they are sure (Last: to End), and their widths.
+    void BreakStretch(qsizetype Start, qsizetype End, qsizetype Chars, std::vector<qsizetype>& Starts,
+                      std::vector<float>& Widths, bool& Last) const;
+    void BreakAll();
+    void EnsureBroken() const;
+    std::size_t LineOf(qsizetype Position) const;
+    qsizetype LineStart(std::size_t Line) const { return FLines[Line]; }
+    // The line's end, without the paragraph's '\n'.
+    qsizetype LineEnd(std::size_t Line) const;
+    // The line laid out (from a small store of the lines last shown); with
+    // the text being composed when it holds the caret.
+    const QTextLayout& LineLayout(std::size_t Line) const;
+    int LineHeight() const;
+    int FirstShownLine() const;
+    int ShownLines() const;
+    qreal CaretX() const;
+    qsizetype PositionAt(const QPoint& Point) const;
+    void UpdateScrollBars();
+    void EnsureCaretVisible();
+    void Changed(bool TextChanged);
+    void RestartBlink();
+
+    QString FText;
+    qsizetype FCursor = 0;
+    qsizetype FAnchor = 0;
+    bool FWrap = true;
+    // where the lines start, and in lines that are not wrapped their widths
+    mutable std::vector<qsizetype> FLines{0};
+    mutable std::vector<float> FWidths{0};
+    mutable bool FBreaksValid = false;
+    // line starts where new lines were joined to old ones, broken again
+    // while the interface waits for input
+    std::vector<qsizetype> FPending;
+    QBasicTimer FSettle;
+    mutable qreal FBrokenWidth = -1;
+    mutable qsizetype FLaidOutChars = 0;
+    bool FCaretPending = false;
+    qreal FVerticalX = -1;
+
+    QString FPreedit;
+    QList<QInputMethodEvent::Attribute> FPreeditAttributes;
+    int FPreeditCursor = 0;
+    std::vector<TStep> FUndo;
+    std::vector<TStep> FRedo;
+    bool FOpenTyping = false;
+    bool FCaretOn = false;
+    QBasicTimer FBlink;
+    QMenu* FMenu = nullptr;
+
+    struct TShownLine
+    {
+        QString Text;
+        std::shared_ptr<QTextLayout> Layout;
+    };
+    mutable std::vector<TShownLine> FShown;
+    mutable std::shared_ptr<QTextLayout> FCaretLayout;
+};
