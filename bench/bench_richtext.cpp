@@ -42,6 +42,8 @@
 //   a few times of BM_OpenReferenceTabs.
 // - BM_PageKey/<KB>/<sentences per paragraph>: PageDown and PageUp in turn
 //   in the dialog's editor, under 20 ms.
+// - BM_ScriptPage/<script>, BM_ScriptDialog/<script>: a page of German,
+//   Hebrew and Arabic laid out and drawn, and the dialog opened on it.
 #include "BenchProgram.h"
 #include "controls/ControlsStartup.h"
 #include "dialogs/fields/TDlgFeldMengenText.h"
@@ -485,6 +487,67 @@ void BM_OpenReference(benchmark::State& state)
     OpenReference(state, Text(int(state.range(0)), 20, int(state.range(1))));
 }
 BENCHMARK(BM_OpenReference)->Args({3072, 6})->Args({1024, 1000000})->Args({3072, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// A text of about Characters letters in one script (0 German, 1 Hebrew,
+// 2 Arabic) in DejaVu Sans at 10 pt, paragraphs of six sentences with a
+// number in each; Hebrew and Arabic paragraphs read right to left, aligned
+// right.
+const char* const kScriptNames[] = {"Latein", "Hebraeisch", "Arabisch"};
+
+QString ScriptText(int Script, int Characters)
+{
+    static const char16_t* const sentences[] = {
+        u"Die Schifffahrt auf dem Bodensee begann 1824 mit einem Dampfer, der G\u00FCter und G\u00E4ste nach "
+        u"Lindau brachte. ",
+        u"\u05D4\u05E1\u05E4\u05D9\u05E0\u05D4 \u05D4\u05E4\u05DC\u05D9\u05D2\u05D4 \u05D0\u05DC "
+        u"\u05D4\u05E0\u05DE\u05DC \u05D1\u05E9\u05E2\u05D4 8 \u05D1\u05D1\u05D5\u05E7\u05E8 "
+        u"\u05E2\u05DD \u05DB\u05DC \u05D4\u05DE\u05D8\u05E2\u05DF, \u05D5\u05D4\u05E0\u05D5\u05E1"
+        u"\u05E2\u05D9\u05DD \u05D9\u05E8\u05D3\u05D5 \u05D0\u05DC \u05D4\u05D7\u05D5\u05E3. ",
+        u"\u0623\u0628\u062D\u0631\u062A \u0627\u0644\u0633\u0641\u064A\u0646\u0629 \u0625\u0644"
+        u"\u0649 \u0627\u0644\u0645\u064A\u0646\u0627\u0621 \u0641\u064A \u0627\u0644\u0633\u0627"
+        u"\u0639\u0629 8 \u0635\u0628\u0627\u062D\u0627 \u0645\u0639 \u0643\u0644 \u0627\u0644\u0628"
+        u"\u0636\u0627\u0626\u0639\u060C \u0648\u0646\u0632\u0644 \u0627\u0644\u0645\u0633\u0627"
+        u"\u0641\u0631\u0648\u0646 \u0625\u0644\u0649 \u0627\u0644\u0634\u0627\u0637\u0626. "};
+    const QString sentence = QString::fromUtf16(sentences[Script]);
+    QString escaped;
+    for (const QChar c : sentence)
+        escaped += c.unicode() < 0x80 ? QString(c) : QStringLiteral("\\u%1?").arg(int(qint16(c.unicode())));
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil DejaVu Sans;}}\\viewkind4\\uc1"
+                                 "\\pard%1\\f0\\fs20 ")
+                      .arg(Script > 0 ? QStringLiteral("\\rtlpar\\qr") : QString());
+    for (int n = 0, characters = 0; characters < Characters; characters += int(sentence.size())) {
+        rtf += escaped;
+        if (++n % 6 == 0)
+            rtf += QStringLiteral("\\par\r\n");
+    }
+    return rtf + QStringLiteral("\\par}");
+}
+
+// BM_ScriptPage/<script>: the page of a field holding 6,000 letters of a
+// script (as many as the field shows at 10 pt), drawn at 100 % and 125 %
+// zoom in turn, so that each paint lays the text out and draws it anew.
+// BM_ScriptDialog/<script>: the quantity-text dialog opened on that field
+// until it shows. Right-to-left text is ordered, shaped and, in Arabic,
+// joined: the rows tell what that costs beside German.
+void BM_ScriptPage(benchmark::State& state)
+{
+    const int script = int(state.range(0));
+    state.SetLabel(kScriptNames[script]);
+    TScene scene(ScriptText(script, 6000));
+    scene.Paint();
+    int i = 0;
+    for (auto _ : state)
+        scene.Paint(i++ % 2 == 0 ? 1.25f : 1.0f);
+}
+BENCHMARK(BM_ScriptPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_ScriptDialog(benchmark::State& state)
+{
+    const int script = int(state.range(0));
+    state.SetLabel(kScriptNames[script]);
+    OpenDialog(state, ScriptText(script, 6000));
+}
+BENCHMARK(BM_ScriptDialog)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 // BM_OpenDialogTabs/<KB>, BM_OpenReferenceTabs/<KB>: the same for one
 // paragraph with a tab after each sentence, as track lists are written.

@@ -439,8 +439,10 @@ private:
         PIndex = Index;
         P = &R.Format(Index);
         FAtBreak = false;
-        Width = FW - P->RightIndent;
-        X = float(P->LeftIndent + P->FirstIndent);
+        // a paragraph read right to left starts at the right: its first
+        // line's indent takes room there
+        Width = FW - P->RightIndent - (P->RightToLeft ? P->FirstIndent : 0);
+        X = float(P->LeftIndent + (P->RightToLeft ? 0 : P->FirstIndent));
         Thickness = 0;
         StartLine();
         L.First = true;
@@ -620,7 +622,7 @@ private:
     {
         Kind = Leader = 0;
         const float left = float(P->LeftIndent);
-        if (L.First && P->FirstIndent < 0) {
+        if (L.First && P->FirstIndent < 0 && !P->RightToLeft) {
             if (P->TabStops.empty()) {
                 if (left > X)
                     return left;
@@ -699,7 +701,12 @@ private:
                     LWidth = Width;
                 }
             }
-            if (P->Alignment == 1)
+            // a paragraph read right to left aligns from the right: its left
+            // alignment (and the last line of justified text) stands right,
+            // its right alignment left
+            const bool fromRight = P->RightToLeft ? (P->Alignment == 0 || (P->Alignment == 3 && (Last || L.HasTab)))
+                                                  : P->Alignment == 1;
+            if (fromRight)
                 L.Offset = Width - LWidth;
             else if (P->Alignment == 2)
                 L.Offset = (Width + pieces[first].X - LWidth) / 2;
@@ -707,6 +714,7 @@ private:
         }
         Y += std::round(L.Height);
         X = float(P->LeftIndent);
+        Width = FW - P->RightIndent;
         StartLine();
         if (Y >= FHeight)
             FStop = true;
@@ -789,15 +797,16 @@ private:
         float X = 0, Width = 0;
     };
 
-    // Where the pieces of a line holding text written right to left are
-    // drawn: each piece in stretches of one level of the bidirectional
-    // algorithm (over the line's text, the paragraph read left to right),
+    // Where the pieces of a line holding text written right to left, or of
+    // a paragraph read right to left, are drawn: each piece in stretches of
+    // one level of the bidirectional algorithm (over the line's text, the
+    // paragraph read in its direction),
     // and every run of stretches read right to left mirrored within the
     // room they take, from the highest level down, so that the words of a
     // Hebrew or Arabic phrase stand from right to left and the numbers
     // inside it from left to right again. Empty when the line holds no such
     // text.
-    std::vector<TVisualPart> VisualParts(const TLaidText& Laid, size_t First, size_t End)
+    std::vector<TVisualPart> VisualParts(const TLaidText& Laid, size_t First, size_t End, bool RightToLeft)
     {
         std::vector<TVisualPart> parts;
         const QString& text = R.Text();
@@ -807,9 +816,9 @@ private:
                 from = std::min(from, Laid.Pieces[i].Start);
                 to = std::max(to, quint32(Laid.Pieces[i].Start + Laid.Pieces[i].Length));
             }
-        if (from >= to || !NeedsBidi(QStringView(text).mid(from, to - from)))
+        if (from >= to || (!RightToLeft && !NeedsBidi(QStringView(text).mid(from, to - from))))
             return parts;
-        const std::vector<quint8> levels = BidiLevels(QStringView(text).mid(from, to - from), false);
+        const std::vector<quint8> levels = BidiLevels(QStringView(text).mid(from, to - from), RightToLeft);
         size_t cursor = R.RunCount();
         quint8 highest = 0;
         for (size_t i = First; i < End; ++i) {
@@ -867,7 +876,7 @@ private:
     // colour go to the surface together.
     void DrawTexts(const TLaidText& Laid, const TLine& Line, size_t First, size_t End)
     {
-        const std::vector<TVisualPart> parts = VisualParts(Laid, First, End);
+        const std::vector<TVisualPart> parts = VisualParts(Laid, First, End, R.Format(Line.Para).RightToLeft);
         if (!parts.empty()) {
             DrawVisualParts(Laid, Line, parts);
             return;

@@ -35,6 +35,8 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QImage>
+#include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -42,6 +44,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolButton>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -696,6 +702,153 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
             EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
         }
         EXPECT_EQ(PageLinesOf(Feld->RtfText, Width), Before) << Width / 10 << " mm, after the second opening";
+    }
+}
+
+namespace {
+
+// Where each of four colours' ink stands, left and right end in pixels
+// (-1 where the colour does not show): red, green, blue, magenta.
+struct TColourBoxes
+{
+    std::array<int, 4> Left{-1, -1, -1, -1}, Right{-1, -1, -1, -1};
+};
+
+TColourBoxes ColourBoxesOf(const QImage& Image)
+{
+    TColourBoxes boxes;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X) {
+            const QRgb C = Image.pixel(X, Y);
+            const int R = qRed(C), G = qGreen(C), B = qBlue(C);
+            int K = -1;
+            if (R - G > 60 && R - B > 60)
+                K = 0;
+            else if (G - R > 60 && G - B > 60)
+                K = 1;
+            else if (B - R > 60 && B - G > 60)
+                K = 2;
+            else if (R - G > 60 && B - G > 60)
+                K = 3;
+            if (K < 0)
+                continue;
+            auto& L = boxes.Left[std::size_t(K)];
+            auto& Rt = boxes.Right[std::size_t(K)];
+            L = L < 0 ? X : std::min(L, X);
+            Rt = std::max(Rt, X);
+        }
+    return boxes;
+}
+
+// The page's drawing of a text Width tenths of a millimetre wide at 96 dpi.
+QImage PageAt96Dpi(const QString& Rtf, float Width)
+{
+    QImage Image(int(std::ceil(Width / 254 * 96)) + 40, 120, QImage::Format_ARGB32);
+    Image.fill(Qt::white);
+    Image.setDotsPerMeterX(3780);
+    Image.setDotsPerMeterY(3780);
+    TGPGraphics G(&Image);
+    G.SetPageUnit(TGPUnit::Millimeter);
+    G.SetPageScale(0.1f);
+    DrawRtfText(G, Rtf, TGPRectF(0, 0, Width, 300), 0, 0);
+    return Image;
+}
+
+// The editor's own drawing of its text, from the text's corner.
+QImage EditorDrawing(TMyRichEdit& Edit, int Width)
+{
+    QImage Image(Width + 40, 120, QImage::Format_ARGB32);
+    Image.fill(Qt::white);
+    QPainter P(&Image);
+    QAbstractTextDocumentLayout::PaintContext Context;
+    Context.cursorPosition = -1;
+    Context.palette.setColor(QPalette::Text, Qt::black);
+    Context.clip = QRectF(Image.rect());
+    Edit.document()->documentLayout()->draw(&P, Context);
+    return Image;
+}
+
+} // namespace
+
+// A paragraph the RTF reads right to left stands so in the editor and on the
+// page, and keeps its direction through "Übernehmen": its first word at the
+// right, a Latin word and a number inside it read left to right, aligned
+// from the right (its right alignment at the left) with its first-line
+// indent at the right. Each word has its colour; the editor's words stand
+// where the page's stand.
+TEST_F(TMengenTextDialogFixture, AParagraphReadRightToLeftStandsSoInTheEditorAndOnThePage)
+{
+    const TPageLineStarts Starts;
+    struct TCase
+    {
+        const char* Name;
+        const char* Format; // the paragraph's format
+        const char* Words;  // coloured 1 to 4, in their logical order
+        std::array<int, 4> Order; // the colours from the left as they stand
+    };
+    const TCase Cases[] = {
+        {"Hebrew, from the right", "\\rtlpar",
+         "{\\cf1 \\u1513?\\u1500?\\u1493?\\u1501?} {\\cf2 \\u1506?\\u1493?\\u1500?\\u1501?} {\\cf3 2024} {\\cf4 Ende}",
+         {3, 2, 1, 0}},
+        {"Arabic, indented", "\\rtlpar\\fi1200",
+         "{\\cf1 \\u1605?\\u1585?\\u1581?\\u1576?\\u1575?} {\\cf2 \\u1576?\\u1575?\\u1604?\\u1593?\\u1575?\\u1604?\\u1605?} "
+         "{\\cf3 Hafen}",
+         {2, 1, 0, -1}},
+        {"Latin, aligned to its end at the left", "\\rtlpar\\qr", "{\\cf1 Eins} {\\cf2 zwei} {\\cf3 drei}.",
+         {0, 1, 2, -1}},
+        {"Hebrew, centred", "\\rtlpar\\qc", "{\\cf1 \\u1513?\\u1500?\\u1493?\\u1501?} {\\cf2 Mitte}", {1, 0, -1, -1}},
+        {"left to right beside", "\\ltrpar",
+         "{\\cf1 Ab} {\\cf2 \\u1513?\\u1500?\\u1493?\\u1501?} {\\cf3 \\u1506?\\u1493?\\u1500?\\u1501?} {\\cf4 zu}",
+         {0, 2, 1, 3}},
+    };
+    const float Width = 873;
+    const int Pixels = int(std::lround(Width / 254 * 96));
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QString Rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil DejaVu Sans;}}"
+                                           "{\\colortbl ;\\red210\\green0\\blue0;\\red0\\green170\\blue0;"
+                                           "\\red0\\green0\\blue230;\\red210\\green0\\blue210;}"
+                                           "\\pard%1\\f0\\fs24 %2\\par}")
+                                .arg(QString::fromLatin1(C.Format), QString::fromLatin1(C.Words));
+        Feld->RtfText = Rtf;
+        Feld->SetWidth(Feld->Width + (Width - Feld->GetContentWidth()));
+        const QImage PageImage = PageAt96Dpi(Rtf, Width);
+        SaveScreenshotFile(PageImage, QStringLiteral("mengentext-rtl-%1-seite.png").arg(&C - Cases));
+        const TColourBoxes Page = ColourBoxesOf(PageImage);
+        // the colours stand in the order the paragraph's direction gives
+        std::vector<std::pair<int, int>> FromLeft;
+        for (int K = 0; K < 4; ++K)
+            if (Page.Left[std::size_t(K)] >= 0)
+                FromLeft.push_back({Page.Left[std::size_t(K)], K});
+        std::sort(FromLeft.begin(), FromLeft.end());
+        std::array<int, 4> Order{-1, -1, -1, -1};
+        for (std::size_t I = 0; I < FromLeft.size(); ++I)
+            Order[I] = FromLeft[I].second;
+        EXPECT_EQ(Order, C.Order) << "on the page";
+        for (int Opening = 0; Opening < 2; ++Opening) {
+            TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+            const QImage EditorImage = EditorDrawing(*Dialog->REText, Pixels);
+            if (Opening == 0)
+                SaveScreenshotFile(EditorImage, QStringLiteral("mengentext-rtl-%1-editor.png").arg(&C - Cases));
+            const TColourBoxes Editor = ColourBoxesOf(EditorImage);
+            for (std::size_t K = 0; K < 4; ++K) {
+                EXPECT_NEAR(Editor.Left[K], Page.Left[K], 2) << "colour " << K << ", opening " << Opening;
+                EXPECT_NEAR(Editor.Right[K], Page.Right[K], 2) << "colour " << K << ", opening " << Opening;
+            }
+            if (Opening == 0)
+                SaveScreenshot(Dialog.get(), QStringLiteral("mengentext-rtl-%1").arg(&C - Cases));
+            // a letter typed at the end and taken back: the dialog offers
+            // "Übernehmen"
+            Dialog->REText->setFocus();
+            QTest::keyClick(Dialog->REText, Qt::Key_End, Qt::ControlModifier);
+            TypeText(Dialog->REText, QStringLiteral("x"));
+            QTest::keyClick(Dialog->REText, Qt::Key_Backspace);
+            EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+            // what the dialog stored reads in the same direction
+            EXPECT_EQ(Feld->RtfText.contains(QLatin1String("\\rtlpar")), QByteArray(C.Format).contains("rtlpar"));
+            const TColourBoxes Stored = ColourBoxesOf(PageAt96Dpi(Feld->RtfText, Width));
+            EXPECT_EQ(Stored.Left, Page.Left) << "after Übernehmen " << Opening + 1;
+        }
     }
 }
 

@@ -14,6 +14,10 @@
 #include <QTextFragment>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 
 namespace {
 
@@ -88,6 +92,63 @@ bool QtShowsItAlike(const QFont& Asked, const QFont& Shown)
     return !head.isEmpty() && head == rawShown.fontTable("head") && rawAsked.familyName() == rawShown.familyName()
            && rawAsked.styleName() == rawShown.styleName() && rawAsked.weight() == rawShown.weight()
            && rawAsked.style() == rawShown.style();
+}
+
+// The stretches of Text (start and end) the edit has Qt shape as the page
+// shapes them: letters written right to left (Hebrew and Arabic) with the
+// marks and joiners among them, and any character with the marks, variation
+// selectors, skin tones and joined characters that follow it (a decomposed
+// "é", an emoji joined of several). The edit sets the rest of the text
+// letter by letter as the page does; left so, Qt drew Arabic letters apart,
+// each in its isolated form, and gave marks and joined emoji advances of
+// their own, wider than the page's.
+std::vector<std::pair<int, int>> ShapedStretches(QStringView Text)
+{
+    const int size = int(Text.size());
+    auto codeAt = [&](int I) -> char32_t {
+        if (Text[I].isHighSurrogate() && I + 1 < size && Text[I + 1].isLowSurrogate())
+            return QChar::surrogateToUcs4(Text[I], Text[I + 1]);
+        return Text[I].unicode();
+    };
+    auto length = [](char32_t C) { return C > 0xFFFF ? 2 : 1; };
+    auto rightToLeft = [](char32_t C) {
+        const QChar::Direction d = QChar::direction(C);
+        return d == QChar::DirR || d == QChar::DirAL;
+    };
+    // what attaches to the character before it
+    auto attached = [](char32_t C) {
+        return QChar::direction(C) == QChar::DirNSM || C == 0x200D || C == 0x200C || (C >= 0xFE00 && C <= 0xFE0F) ||
+               (C >= 0x1F3FB && C <= 0x1F3FF) || (C >= 0xE0100 && C <= 0xE01EF);
+    };
+    std::vector<std::pair<int, int>> stretches;
+    for (int i = 0; i < size;) {
+        const char32_t c = codeAt(i);
+        int end = i + length(c);
+        const bool rtl = rightToLeft(c);
+        bool joined = false;
+        while (end < size) {
+            const char32_t n = codeAt(end);
+            if (attached(n)) {
+                joined = true;
+                end += length(n);
+                // a joiner takes the character after it along
+                if (n == 0x200D && end < size)
+                    end += length(codeAt(end));
+            } else if (rtl && rightToLeft(n)) {
+                end += length(n);
+            } else {
+                break;
+            }
+        }
+        if (rtl || joined) {
+            if (!stretches.empty() && stretches.back().second == i)
+                stretches.back().second = end;
+            else
+                stretches.push_back({i, end});
+        }
+        i = end;
+    }
+    return stretches;
 }
 
 } // namespace
@@ -171,7 +232,18 @@ void TRichFaceHighlighter::ShowLongBlockInFaces(const QTextBlock& Block)
     // (a long paragraph has many pieces of few formats); the last range's
     // format index, to join its neighbours without comparing formats
     QSet<int> checked;
-    int lastIndex = -1;
+    int lastKey = -1; // the format index, twice, and whether shaped
+    const QString text = Block.text();
+    const std::vector<std::pair<int, int>> shaped = ShapedStretches(text);
+    auto stretch = shaped.begin();
+    auto lay = [&](int Start, int Length, const QTextCharFormat& Format, int Key) {
+        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == Start &&
+            ((Key >= 0 && lastKey == Key) || ranges.back().format == Format))
+            ranges.back().length += Length;
+        else
+            ranges.append({Start, Length, Format});
+        lastKey = Key;
+    };
     for (auto it = Block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         const int length = f.length();
@@ -183,14 +255,20 @@ void TRichFaceHighlighter::ShowLongBlockInFaces(const QTextBlock& Block)
             shown = &*FShown.constFind(index);
         else
             shown = &ShownFor(f), checked.insert(index);
-        if (!shown->Needed)
-            continue;
-        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start &&
-            (lastIndex == index || ranges.back().format == shown->Format))
-            ranges.back().length += length;
-        else
-            ranges.append({start, length, shown->Format});
-        lastIndex = index;
+        // the fragment in pieces outside and inside the stretches written
+        // right to left
+        for (int at = start; at < end;) {
+            while (stretch != shaped.end() && stretch->second <= at)
+                ++stretch;
+            const bool inside = stretch != shaped.end() && stretch->first <= at;
+            const int to = inside ? std::min(end, stretch->second)
+                                  : std::min(end, stretch != shaped.end() ? stretch->first : end);
+            if (inside)
+                lay(at, to - at, ShapedFor(*shown, QStringView(text).mid(at, to - at)), -1);
+            else if (shown->Needed)
+                lay(at, to - at, shown->Format, 2 * index);
+            at = to;
+        }
     }
     if (layout->formats() == ranges)
         return;
@@ -236,19 +314,72 @@ const TRichFaceHighlighter::TShown& TRichFaceHighlighter::ShownFor(const QTextFr
         shownFont.setWeight(face.Font.weight());
         shownFont.setItalic(face.Font.italic());
         const bool needed = !unhinted || face.FilePath.isEmpty() || !QtShowsItAlike(font, shownFont);
-        shown = FShown.insert(Fragment.charFormatIndex(), {cf, format, needed});
+        QTextCharFormat shaped = needed ? format : QTextCharFormat();
+        shaped.setFontStyleStrategy(QFont::StyleStrategy(defaultFont.styleStrategy() & ~QFont::PreferNoShaping));
+        TShown made;
+        made.Source = cf;
+        made.Format = format;
+        made.Needed = needed;
+        made.Shaped = shaped;
+        made.Family = TGPFontFamily::OfDocumentFont(family).GetFamilyName();
+        made.Bold = font.bold();
+        made.Italic = font.italic();
+        made.FaceFile = face.FilePath;
+        made.FaceIndex = face.Index;
+        shown = FShown.insert(Fragment.charFormatIndex(), made);
     }
     return *shown;
+}
+
+const QTextCharFormat& TRichFaceHighlighter::ShapedFor(const TShown& Shown, QStringView Stretch)
+{
+    if (Stretch.isEmpty() || Shown.FaceFile.isEmpty())
+        return Shown.Shaped;
+    const char32_t code = Stretch.front().isHighSurrogate() && Stretch.size() > 1
+                              ? QChar::surrogateToUcs4(Stretch[0], Stretch[1])
+                              : char32_t(Stretch.front().unicode());
+    auto known = Shown.Fallbacks.constFind(code);
+    if (known != Shown.Fallbacks.constEnd())
+        return *known;
+    QTextCharFormat format = Shown.Shaped;
+    gdi::TFontMatch match;
+    if (gdi::TFontCatalog::MatchCharacter(Shown.Family, Shown.Bold, Shown.Italic, code, match) &&
+        !(match.FilePath == Shown.FaceFile && match.Index == Shown.FaceIndex)) {
+        if (const auto face = gdi::TFontFace::Open(match.FilePath, match.Index)) {
+            const gdi::TSimulatedStyle simulated = gdi::SimulatedStyleOf(*face, Shown.Bold, Shown.Italic);
+            const QFont qt = gdi::QtFontOfFace(*face);
+            format.setFontFamilies(QStringList{qt.family()});
+            format.setFontStyleName(qt.styleName());
+            format.setFontWeight(simulated.Bold || face->IsBoldFace() ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(simulated.Italic || face->IsItalicFace());
+            format.setFontHintingPreference(QFont::PreferNoHinting);
+        }
+    }
+    // a text has few characters its faces lack; the table stays small
+    if (Shown.Fallbacks.size() > 256)
+        Shown.Fallbacks.clear();
+    return *Shown.Fallbacks.insert(code, format);
 }
 
 void TRichFaceHighlighter::highlightBlock(const QString&)
 {
     const QTextBlock block = currentBlock();
     CheckShownTable();
+    const QString text = block.text();
+    const std::vector<std::pair<int, int>> shaped = ShapedStretches(text);
+    auto stretch = shaped.begin();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         const TShown& shown = ShownFor(f);
+        const int start = f.position() - block.position(), end = start + f.length();
         if (shown.Needed)
-            setFormat(f.position() - block.position(), f.length(), shown.Format);
+            setFormat(start, f.length(), shown.Format);
+        for (; stretch != shaped.end() && stretch->first < end; ++stretch) {
+            const int a = std::max(start, stretch->first), b = std::min(end, stretch->second);
+            if (b > a)
+                setFormat(a, b - a, ShapedFor(shown, QStringView(text).mid(a, b - a)));
+            if (stretch->second > end)
+                break; // it goes on in the next fragment
+        }
     }
 }

@@ -56,6 +56,17 @@ private:
     {
         QTextCharFormat Source, Format;
         bool Needed = true; // whether Qt would show another face without it
+        // the format of its letters written right to left: shaped (their
+        // letters joined, their marks placed), as the page shapes them
+        QTextCharFormat Shaped;
+        // the font name and bits the page looks a face up with, the face's
+        // file, and the shaped formats in the faces the page takes for
+        // characters the face lacks, by character
+        QString Family;
+        bool Bold = false, Italic = false;
+        QString FaceFile;
+        int FaceIndex = 0;
+        mutable QHash<char32_t, QTextCharFormat> Fallbacks;
     };
     QHash<int, TShown> FShown;
     QFont FShownDefault;
@@ -63,5 +74,8 @@ private:
     // The format shown for a piece of the text (the table made anew when the
     // default font or the installed fonts changed).
     const TShown& ShownFor(const QTextFragment& Fragment);
+    // The shaped format of a stretch of a piece shown as Shown: in the face
+    // the page takes for its first character where the piece's face lacks it.
+    static const QTextCharFormat& ShapedFor(const TShown& Shown, QStringView Stretch);
     void CheckShownTable();
 };

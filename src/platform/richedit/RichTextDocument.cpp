@@ -117,6 +117,7 @@ TRtfParagraph BlockToModel(const QTextBlock &b, const QTextDocument &Document,
   p.Alignment = (a & Qt::AlignJustify)   ? 3
                 : (a & Qt::AlignHCenter) ? 2
                                          : ((a & Qt::AlignRight) ? 1 : 0);
+  p.RightToLeft = bf.layoutDirection() == Qt::RightToLeft;
   p.LeftIndent = ToTwips(bf.leftMargin());
   p.RightIndent = ToTwips(bf.rightMargin());
   p.FirstIndent = ToTwips(bf.textIndent());
@@ -244,6 +245,8 @@ void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document)
         QTextBlockFormat bf;
         static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
         bf.setAlignment(aligns[std::min<int>(p.Alignment, 3)]);
+        if (p.RightToLeft)
+            bf.setLayoutDirection(Qt::RightToLeft);
         bf.setLeftMargin(ToPixels(p.LeftIndent));
         bf.setRightMargin(ToPixels(p.RightIndent));
         bf.setTextIndent(ToPixels(p.FirstIndent));

@@ -21,6 +21,7 @@ enum TRtfWord : int
     kwTlth, kwTleq, kwBullet, kwLquote, kwRquote, kwLdblquote, kwRdblquote, kwEmdash, kwEndash, kwU, kwListtext, kwSkipDestination, kwBin,
     kwPn, kwPnf, kwPntxtb, kwPntxta, kwPnstart, kwPndec, kwPnucltr, kwPnlcltr, kwPnucrm, kwPnlcrm,
     kwCell, kwRow, kwNestcell, kwNestrow, kwTrowd, kwCellx, kwTrgaph, kwIntbl, kwItap, kwFootnote, kwChftn,
+    kwRtlpar, kwLtrpar,
 };
 
 struct TKeyword
@@ -45,6 +46,8 @@ constexpr TKeyword kKeywords[] = {
     {"listtext", kwListtext}, {"bin", kwBin}, {"pn", kwPn}, {"pnf", kwPnf}, {"pntxtb", kwPntxtb},
     {"pntxta", kwPntxta}, {"pnstart", kwPnstart}, {"pndec", kwPndec}, {"pnucltr", kwPnucltr},
     {"pnlcltr", kwPnlcltr}, {"pnucrm", kwPnucrm}, {"pnlcrm", kwPnlcrm},
+    // the paragraph's reading direction
+    {"rtlpar", kwRtlpar}, {"ltrpar", kwLtrpar},
     // tables: a cell ends with "\cell" and a row with "\row" (nested
     // tables: "\nestcell", "\nestrow"); a row's definition starts with
     // "\trowd" and gives the right end of each cell with "\cellx"
@@ -149,6 +152,7 @@ struct TGroupState
     qint32 ColorIndex, HighlightIndex;
     quint8 Flags;
     quint8 Alignment;
+    bool RightToLeft;
     qint32 FirstIndent, LeftIndent, RightIndent;
     TRtfTabStops TabStops;
     int Uc;
@@ -664,7 +668,7 @@ private:
     {
         const TRtfCharFormat& r = Run();
         const TRtfParaFormat& p = Para();
-        return {r.FontIndex,  r.Size,         r.ColorIndex,  r.HighlightIndex, r.Flags, p.Alignment,
+        return {r.FontIndex,  r.Size,         r.ColorIndex,  r.HighlightIndex, r.Flags, p.Alignment, p.RightToLeft,
                 p.FirstIndent, p.LeftIndent, p.RightIndent, p.TabStops,        Uc};
     }
 
@@ -678,6 +682,7 @@ private:
         now.Flags = Saved.Flags;
         TRtfParaFormat& p = Para();
         p.Alignment = Saved.Alignment;
+        p.RightToLeft = Saved.RightToLeft;
         p.FirstIndent = Saved.FirstIndent;
         p.LeftIndent = Saved.LeftIndent;
         p.RightIndent = Saved.RightIndent;
@@ -767,6 +772,7 @@ private:
         CloseParagraph();
         TRtfParaFormat next;
         next.Alignment = CurPara.Alignment;
+        next.RightToLeft = CurPara.RightToLeft;
         next.FirstIndent = CurPara.FirstIndent;
         next.LeftIndent = CurPara.LeftIndent;
         next.RightIndent = CurPara.RightIndent;
@@ -971,6 +977,7 @@ private:
             TableDepth = 1;
             r.Flags = 0;
             p.Alignment = 0;
+            p.RightToLeft = false;
             p.FirstIndent = p.LeftIndent = p.RightIndent = 0;
             p.TabStops.clear();
             Pn = {};
@@ -992,6 +999,8 @@ private:
         case kwQr: p.Alignment = 1; break;
         case kwQc: p.Alignment = 2; break;
         case kwQj: p.Alignment = 3; break;
+        case kwRtlpar: p.RightToLeft = true; break;
+        case kwLtrpar: p.RightToLeft = false; break;
         case kwPntext:
         case kwListtext: ParseBulletText(); break;
         case kwFi: p.FirstIndent = has ? n : 0; break;
@@ -1132,7 +1141,7 @@ size_t HashOf(const TRtfCharFormat& F)
 
 size_t HashOf(const TRtfParaFormat& F)
 {
-    size_t h = qHashMulti(0, F.Alignment, F.FirstIndent, F.LeftIndent, F.RightIndent, F.BulletFont, F.BulletText);
+    size_t h = qHashMulti(0, F.Alignment, F.RightToLeft, F.FirstIndent, F.LeftIndent, F.RightIndent, F.BulletFont, F.BulletText);
     for (const TRtfTabStop& t : F.TabStops)
         h = qHashMulti(h, t.Position, t.Kind, t.Leader);
     return h;

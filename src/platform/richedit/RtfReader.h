@@ -102,6 +102,12 @@ struct TRtfRun : TRtfCharFormat
 struct TRtfParaFormat
 {
     quint8 Alignment = 0; // 0 left, 1 right, 2 centre, 3 justified
+    // The paragraph reads right to left ("\rtlpar"): its text is ordered
+    // from the right, its first line's indent stands at the right and its
+    // alignment counts from where it starts (left is the right side, right
+    // the left side, the last line of justified text at the right); the
+    // left and right indents keep their sides.
+    bool RightToLeft = false;
     qint32 FirstIndent = 0, LeftIndent = 0, RightIndent = 0;
     TRtfTabStops TabStops;
     qint32 BulletFont = 0;

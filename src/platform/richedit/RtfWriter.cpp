@@ -104,6 +104,8 @@ QString WriteRtf(const TRtfDocument& Doc)
         out += QLatin1String("\\pard");
         state.Flags = 0;
         static const char* const aligns[] = {"", "\\qr", "\\qc", "\\qj"};
+        if (p.RightToLeft)
+            out += QLatin1String("\\rtlpar");
         if (p.Alignment <= 3)
             out += QLatin1String(aligns[p.Alignment]);
         if (p.FirstIndent != 0)

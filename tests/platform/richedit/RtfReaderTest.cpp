@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -195,6 +196,32 @@ TEST(RtfReader, TextAsOtherProgramsWriteIt)
     EXPECT_EQ(p.Paragraphs[1].Alignment, 0);
     EXPECT_EQ(p.Paragraphs[1].LeftIndent, 0);
     EXPECT_TRUE(p.Paragraphs[1].TabStops.empty());
+}
+
+// A paragraph's reading direction: "\rtlpar" reads it right to left,
+// "\ltrpar" and "\pard" left to right again; the next paragraph keeps it,
+// a group's end gives back the one before.
+TEST(RtfReader, AParagraphReadsInTheDirectionItsTextSays)
+{
+    const TRtfDocument d = ParseRtf(QStringLiteral(
+        "{\\rtf1\\ansi\\pard\\rtlpar\\qr\\fi360 \\u1513?\\u1500?\\u1493?\\u1501?\\par "
+        "kept\\par\\ltrpar back\\par\\rtlpar again\\par\\pard reset\\par"
+        "{\\rtlpar grouped\\par}after}"));
+    struct TExpected
+    {
+        const char16_t* Text;
+        bool RightToLeft;
+    };
+    const TExpected expected[] = {{u"\u05E9\u05DC\u05D5\u05DD", true}, {u"kept", true},     {u"back", false},
+                                  {u"again", true},                      {u"reset", false},   {u"grouped", true},
+                                  {u"after", false}};
+    ASSERT_EQ(d.Paragraphs.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(RunTexts(d.Paragraphs[i]).join(QString()), QString::fromUtf16(expected[i].Text)) << i;
+        EXPECT_EQ(d.Paragraphs[i].RightToLeft, expected[i].RightToLeft) << i;
+    }
+    EXPECT_EQ(d.Paragraphs[0].Alignment, 1);
+    EXPECT_EQ(d.Paragraphs[0].FirstIndent, 360);
 }
 
 TEST(RtfReader, DamagedTextReadsWithoutHarm)

@@ -26,6 +26,7 @@ TRtfRun R(const char* Utf8, quint8 Flags = 0, int Font = 0, float Size = 12, int
 void ExpectSameParagraph(const TRtfParagraph& A, const TRtfParagraph& B, const char* Name)
 {
     EXPECT_EQ(A.Alignment, B.Alignment) << Name;
+    EXPECT_EQ(A.RightToLeft, B.RightToLeft) << Name;
     EXPECT_EQ(A.FirstIndent, B.FirstIndent) << Name;
     EXPECT_EQ(A.LeftIndent, B.LeftIndent) << Name;
     EXPECT_EQ(A.RightIndent, B.RightIndent) << Name;
@@ -81,6 +82,13 @@ TEST(RtfWriter, WhatIsWrittenReadsBackTheSame)
         p.LeftIndent = 720;
         p.RightIndent = 144;
     });
+    add("right to left", {R("\u05E9\u05DC\u05D5\u05DD 42 "), R("Ende", rfBold)}, [](TRtfParagraph& p) {
+        p.RightToLeft = true;
+        p.Alignment = 1;
+        p.FirstIndent = 360;
+    });
+    add("right to left, left aligned", {R("\u0645\u0631\u062D\u0628\u0627")}, [](TRtfParagraph& p) { p.RightToLeft = true; });
+    add("left to right again", {R("links")}, none);
     add("tabs with leaders", {R("a"), R("\t"), R("b")}, [](TRtfParagraph& p) {
         p.TabStops = {{1000, 0, 0}, {2000, 1, 1}, {3000, 2, 2}, {4000, 3, 3}, {5000, 0, 4}, {6000, 2, 5}};
     });
