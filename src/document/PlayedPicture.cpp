@@ -1,5 +1,6 @@
 #include "document/PlayedPicture.h"
 
+#include "pictures/OffThread.h"
 #include "platform/gdiplus/TGPGraphics.h"
 
 #include <QImage>
@@ -40,6 +41,12 @@ struct TPlayedPicture::TState
     bool OnBackground = false; // Content draws on the pixels under it
     QImage Picture;
     quint64 Used = 0;
+    // The picture a worker plays for the page view, and what for.
+    std::shared_ptr<TPictureJob> Job;
+    TContent JobContent;
+    TGPRectF JobRect;
+    QTransform JobToDevice;
+    QRect JobDevice;
 };
 
 namespace {
@@ -52,6 +59,10 @@ constexpr qint64 MostBytes = qint64(32) << 20;
 // The sizes of one drawing a frame keeps at the most (a frame's symbols
 // shrink along its edges in up to 75 steps, on rows and columns).
 constexpr size_t MostSizes = 160;
+// Content of at least this many bytes (a metafile of some ten thousand
+// records, a tenth of a second to play) is played on a worker for the page
+// view.
+constexpr qsizetype PlayedOnWorkerBytes = 256 * 1024;
 
 struct TPlayedList
 {
@@ -189,9 +200,9 @@ TPlayedPicture::~TPlayedPicture()
 }
 
 bool TPlayedPicture::Draw(TGPGraphics& graphics, const TGPRectF& rect, const QByteArray& content, int way,
-                          const std::function<bool(TGPGraphics&)>& play)
+                          const std::function<bool(TGPGraphics&)>& play, bool onWorker)
 {
-    return DrawKeyed(graphics, rect, TContent{content, QString(), QByteArray::number(way)}, false, play);
+    return DrawKeyed(graphics, rect, TContent{content, QString(), QByteArray::number(way)}, false, play, onWorker);
 }
 
 bool TPlayedPicture::DrawText(TGPGraphics& graphics, const TGPRectF& rect, const QString& content,
@@ -201,9 +212,10 @@ bool TPlayedPicture::DrawText(TGPGraphics& graphics, const TGPRectF& rect, const
 }
 
 bool TPlayedPicture::DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content,
-                               bool inSurfaceState, const std::function<bool(TGPGraphics&)>& play)
+                               bool inSurfaceState, const std::function<bool(TGPGraphics&)>& play, bool onWorker)
 {
     FReused = false;
+    FWaiting = false;
     QPainter* painter = graphics.GetPainter();
     if (!painter || !painter->device() || painter->device()->devType() != QInternal::Image || graphics.IsPrinter())
         return false;
@@ -229,7 +241,23 @@ bool TPlayedPicture::DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, cons
                       s.Rect.Width == rect.Width && s.Rect.Height == rect.Height &&
                       MovedByWholePixels(s.ToDevice, toDevice, shift) &&
                       (!s.Cut || (shift.isNull() && s.Device == device)) && s.Content == content;
+    const TDeferLargePictures* deferring =
+        onWorker && !inSurfaceState && content.Bytes.size() >= PlayedOnWorkerBytes && QCoreApplication::instance()
+            ? TDeferLargePictures::Active()
+            : nullptr;
+    if (!same && deferring) {
+        PlayOnWorker(graphics, rect, content, toDevice, device, cut, play);
+        deferring->WaitFor(*s.Job);
+        // Its place lightly filled until the picture is ready.
+        painter->save();
+        painter->resetTransform();
+        painter->fillRect(QRectF(device) & QRectF(canvas), QColor(128, 128, 128, 24));
+        painter->restore();
+        FWaiting = true;
+        return true;
+    }
     if (!same) {
+        s.Job.reset();
         // The old picture goes first: its memory may serve the new one.
         s.Picture = QImage();
         s.Picture = NewPicture(device.size());
@@ -352,4 +380,67 @@ QImage TPlayedSizes::Picture(const QByteArray& content, QSize size, const TGPGra
     }
     s.Used = ++PlayedList().Clock;
     return s.Picture;
+}
+
+void TPlayedPicture::PlayOnWorker(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content,
+                                  const QTransform& toDevice, const QRect& device, bool cut,
+                                  const std::function<bool(TGPGraphics&)>& play)
+{
+    TState& s = *FState;
+    const bool running = s.Job && s.JobContent == content && s.JobRect.X == rect.X && s.JobRect.Y == rect.Y &&
+                         s.JobRect.Width == rect.Width && s.JobRect.Height == rect.Height &&
+                         s.JobToDevice == toDevice && s.JobDevice == device;
+    if (running)
+        return;
+    // A job for another place or content is let go: its player stops.
+    s.Job = std::make_shared<TPictureJob>();
+    s.JobContent = content;
+    s.JobRect = rect;
+    s.JobToDevice = toDevice;
+    s.JobDevice = device;
+    const QTransform onPicture = toDevice * QTransform::fromTranslate(-device.x(), -device.y());
+    const TGPSmoothingMode smoothing = graphics.GetSmoothingMode();
+    const TGPTextRenderingHint hint = graphics.GetTextRenderingHint();
+    const TGPInterpolationMode interpolation = graphics.GetInterpolationMode();
+    const auto alone = std::make_shared<bool>(true);
+    StartPictureJob(
+        s.Job,
+        [size = device.size(), onPicture, smoothing, hint, interpolation, play, alone](const std::atomic<bool>& dropped) {
+            QImage picture = NewPicture(size);
+            if (picture.isNull())
+                return picture;
+            picture.fill(Qt::transparent);
+            const TWorkScope scope(dropped);
+            {
+                TGPGraphics on(&picture);
+                on.SetPageUnit(TGPUnit::Pixel);
+                on.SetPageScale(1);
+                on.SetTransform(TGPMatrix::FromQTransform(onPicture));
+                on.SetSmoothingMode(smoothing);
+                on.SetTextRenderingHint(hint);
+                on.SetInterpolationMode(interpolation);
+                *alone = play(on);
+            }
+            return dropped ? QImage() : picture;
+        },
+        [state = &s, content, rect, toDevice, device, cut, alone](QImage picture) {
+            state->Job.reset();
+            if (!*alone) {
+                state->Picture = QImage();
+                state->Content = content;
+                state->OnBackground = true;
+                return;
+            }
+            if (picture.isNull())
+                return;
+            state->Picture = std::move(picture);
+            state->Content = content;
+            state->Rect = rect;
+            state->ToDevice = toDevice;
+            state->Device = device;
+            state->Cut = cut;
+            state->OnBackground = false;
+            state->Used = ++PlayedList().Clock;
+            KeepWithinBudget(state);
+        });
 }

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -36,8 +37,11 @@ public:
     // device every time. False when nothing was drawn here (a printer, a
     // document, a picture beyond the budget, a drawing on the pixels under
     // it): the caller plays on the device itself.
+    // Play holds copies of all it reads (OnWorker): on the page view
+    // (TDeferLargePictures), large content is played on a worker, its place
+    // drawn lightly meanwhile, and the view is told when it can be drawn.
     bool Draw(TGPGraphics& graphics, const TGPRectF& rect, const QByteArray& content, int way,
-              const std::function<bool(TGPGraphics&)>& play);
+              const std::function<bool(TGPGraphics&)>& play, bool onWorker = false);
     // The same for a drawing made from a text that depends on the page unit,
     // page scale and resolution of the surface (text laid out for the zoom):
     // Play draws on a graphics in the state of Graphics (page, world,
@@ -47,15 +51,21 @@ public:
                   const std::function<bool(TGPGraphics&)>& play);
     // Whether the last Draw showed the picture played before.
     bool Reused() const { return FReused; }
+    // Whether the last Draw left the picture to a worker.
+    bool Waiting() const { return FWaiting; }
 
     struct TState;
     struct TContent;
 
 private:
     bool DrawKeyed(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content, bool inSurfaceState,
-                   const std::function<bool(TGPGraphics&)>& play);
+                   const std::function<bool(TGPGraphics&)>& play, bool onWorker = false);
+    // Has a worker play the picture for the page view (see Draw).
+    void PlayOnWorker(TGPGraphics& graphics, const TGPRectF& rect, const TContent& content, const QTransform& toDevice,
+                      const QRect& device, bool cut, const std::function<bool(TGPGraphics&)>& play);
     std::unique_ptr<TState> FState;
     bool FReused = false;
+    bool FWaiting = false;
 };
 
 // One vector picture (a frame's metafile symbol) played at several sizes

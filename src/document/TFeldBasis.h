@@ -338,8 +338,10 @@ struct TFeldHooks
     void (*DocumentModified)() = nullptr;
     // The part of the page view that shows the field must be repainted.
     void (*InvalidateFeld)(TFeldBasis* feld) = nullptr;
-    // One step of the status window's progress line (after each field's
-    // base record is written; the status window may let pending events run).
+    // One step of the status window's progress line (before each field of a
+    // list is read, after each field's base record is written; the status
+    // window may let pending events run, and may end the read or write with
+    // EOperationCancelled when the user ended it).
     void (*ProgressStep)() = nullptr;
     // The reader's position after each field read, for the progress line.
     void (*ProgressPosition)(qint64 position) = nullptr;

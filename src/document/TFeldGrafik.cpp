@@ -93,12 +93,40 @@ QString TFeldGrafik::GetTypName() const
 
 void TFeldGrafik::SetGrafikDatei(const QString& fullName)
 {
+    SetGrafikName(fullName);
+    LoadGrafik();
+}
+
+void TFeldGrafik::SetGrafikDatei(const QString& fullName, const QByteArray& bytes)
+{
+    SetGrafikName(fullName);
+    Data = bytes;
+}
+
+void TFeldGrafik::SetGrafikName(const QString& fullName)
+{
     const QFileInfo info(fullName);
     FileName = info.fileName();
     Folder = info.absolutePath() + QLatin1Char('/');
     if (SameFolder(Folder, GraphicsFolder))
         Folder.clear();
-    LoadGrafik();
+}
+
+QByteArray TFeldGrafik::ReadGrafikFile(const QString& fullName, QString* why)
+{
+    // A regular file only, never a pipe or device named like a metafile.
+    QByteArray bytes;
+    if (!TGPImageDecoder::ReadFileBytes(fullName, bytes) || bytes.size() > MaxMetafileBytes()) {
+        if (why)
+            *why = QStringLiteral("Die Datei kann nicht gelesen werden.");
+        return {};
+    }
+    if (!TGPMetafile::HasMetafileSignature(bytes)) {
+        if (why)
+            *why = QStringLiteral("Die Datei ist keine Metadatei (WMF/EMF).");
+        return {};
+    }
+    return bytes;
 }
 
 bool TFeldGrafik::LoadGrafik(bool FromDocument)
@@ -125,12 +153,10 @@ bool TFeldGrafik::LoadGrafik(bool FromDocument)
             return refuse(QStringLiteral("Ein Layout darf Grafiken nur aus dem Grafik-Ordner oder aus seinem eigenen "
                                          "Ordner laden."));
     }
-    // A regular file only, never a pipe or device named like a metafile.
-    QByteArray bytes;
-    if (!TGPImageDecoder::ReadFileBytes(info.absoluteFilePath(), bytes) || bytes.size() > MaxMetafileBytes())
-        return refuse(QStringLiteral("Die Datei kann nicht gelesen werden."));
-    if (!TGPMetafile::HasMetafileSignature(bytes))
-        return refuse(QStringLiteral("Die Datei ist keine Metadatei (WMF/EMF)."));
+    QString why;
+    QByteArray bytes = ReadGrafikFile(info.absoluteFilePath(), &why);
+    if (bytes.isEmpty())
+        return refuse(why);
     Data = bytes;
     return true;
 }
@@ -269,15 +295,15 @@ void TFeldGrafik::Draw(TMyGraphics& graphics)
         const TGPRectF rect(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
         if (AngleDeg != 0)
             graphics.RotateTransform(-AngleDeg);
-        const auto play = [this, &rect](TGPGraphics& on) {
-            QBuffer buffer(&Data);
-            buffer.open(QIODevice::ReadOnly);
-            const std::unique_ptr<TGPMetafile> meta = GPMetafileFromStream(buffer);
-            if (meta->GetLastStatus() == TGPStatus::Ok)
-                PlayInto(on, *meta, rect, Stretch);
-            return !meta->PlayedOnBackground();
+        // Holds copies of what it reads: the page view may play a large
+        // metafile on a worker.
+        const auto play = [data = Data, rect, stretch = Stretch](TGPGraphics& on) {
+            const TGPMetafile meta(data);
+            if (meta.GetLastStatus() == TGPStatus::Ok)
+                PlayInto(on, meta, rect, stretch);
+            return !meta.PlayedOnBackground();
         };
-        if (!FPlayed.Draw(graphics, rect, Data, Stretch ? 1 : 0, play))
+        if (!FPlayed.Draw(graphics, rect, Data, Stretch ? 1 : 0, play, true))
             play(graphics);
     }
     graphics.Restore(state);

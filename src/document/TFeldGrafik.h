@@ -40,6 +40,12 @@ public:
     // FileName and Folder from the full name (Folder empty for the graphics
     // folder), then the file is loaded.
     void SetGrafikDatei(const QString& fullName);
+    // The same with the bytes ReadGrafikFile read from it.
+    void SetGrafikDatei(const QString& fullName, const QByteArray& bytes);
+    // The bytes of a metafile file the user chose or dropped, read as
+    // LoadGrafik reads a file (on a worker too); empty with the German
+    // reason in Why when the file is no metafile or cannot be read.
+    static QByteArray ReadGrafikFile(const QString& fullName, QString* why = nullptr);
     // Loads Folder (or the graphics folder) + FileName into Data when the
     // file is a metafile; true when it did. FromDocument: the name comes
     // from a document, so only the graphics folder and the document's own
@@ -57,9 +63,13 @@ public:
     // Whether the last drawing showed the metafile played before instead
     // of playing it again.
     bool DrewPlayedMetafile() const { return FPlayed.Reused(); }
+    // Whether the last drawing left the metafile to a worker (the page
+    // view's drawing of a large one) and drew its place only.
+    bool WaitedForPlayedMetafile() const { return FPlayed.Waiting(); }
 
 private:
     void ReadMetafileValue(TReader& reader);
+    void SetGrafikName(const QString& fullName);
     TPlayedPicture FPlayed;
 };
 

@@ -3,17 +3,20 @@
 #include "document/FeldRoutines.h"
 #include "fills/FillSupport.h"
 #include "fills/GdiBlendFill.h"
+#include "fills/PatternSupport.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPRasterTarget.h"
 #include "platform/gdiplus/TGPRegion.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -68,6 +71,36 @@ void AddVElement(TGPGraphicsPath& path, int kind, float x, float y, float w, flo
 bool Advances(float step)
 {
     return std::isfinite(step) && step > 0;
+}
+
+// What of the surface can show, in world units, grown by a device pixel:
+// none on a surface without device pixels (a recorded picture), where
+// every element is kept.
+std::optional<QRectF> ShownOf(const TGPGraphics& graphics)
+{
+    if (!TGPRasterTarget::HasDevicePixels(graphics.GetPainter()))
+        return std::nullopt;
+    const QRectF shown = graphics.GetVisibleClipBounds().ToQRectF();
+    const double pixel = DevicePixelsPerUnit(graphics) > 0 ? 1 / DevicePixelsPerUnit(graphics) : 0;
+    return shown.adjusted(-pixel, -pixel, pixel, pixel);
+}
+
+// The elements K in [0, count) of a row placed at origin + K * step along
+// the band (step of either sign), each reaching length onward from its
+// place and reach beyond both its ends, that come into [low, high]: the
+// first and one past the last. A row over a field far larger than the
+// page is stepped over to what shows instead of walked.
+std::pair<long long, long long> ElementsWithin(double origin, double step, long long count, double length,
+                                               double reach, double low, double high)
+{
+    const double a = (low - length - reach - origin) / step;
+    const double b = (high + reach - origin) / step;
+    const double first = std::ceil(std::min(a, b)), last = std::floor(std::max(a, b));
+    if (!(first <= last))
+        return {0, 0};
+    const long long from = first <= 0 ? 0 : first >= double(count) ? count : (long long)first;
+    const long long to = last < 0 ? 0 : last >= double(count) ? count : (long long)last + 1;
+    return {from, std::max(from, to)};
 }
 
 } // namespace
@@ -172,6 +205,7 @@ void TFeldLinie::Draw(TMyGraphics& graphics)
     }
     if (AngleDeg != 0)
         graphics.RotateTransform(-AngleDeg);
+    PlacedElements = 0;
     DrawLine(graphics, TGPRectF(DrawRect), float(Thickness));
 }
 
@@ -215,16 +249,31 @@ void TFeldLinie::DrawHBand(TGPGraphics& graphics, const TGPRectF& R, bool revers
     // same way round a frame.
     if (reverse && (kind == mtSchraeg1 || kind == mtSchraeg2))
         kind = kind == mtSchraeg1 ? mtSchraeg2 : mtSchraeg1;
+    // The row from the band's start up to its end (from its end back with
+    // reverse), at most MaxBandElements, placed as the row always placed
+    // them; of them only those that can show go into the path.
+    const std::optional<QRectF> shown = ShownOf(graphics);
+    const double reach = std::fabs(double(e)) + std::fabs(double(d));
+    const auto shows = [&](float x) {
+        return !shown || (double(x) + e + reach >= shown->left() && double(x) - reach <= shown->right());
+    };
     TGPGraphicsPath path;
-    int count = 0;
+    int placed = 0, count = 0;
     if (!reverse) {
         for (float x = P.X; x < B.GetRight() && count < MaxBandElements; x += s, ++count)
-            AddHElement(path, kind, x, P.Y, e, d);
+            if (shows(x)) {
+                AddHElement(path, kind, x, P.Y, e, d);
+                ++placed;
+            }
     } else {
         for (float x = P.GetRight() - e; x >= B.X && count < MaxBandElements; x -= s, ++count)
-            AddHElement(path, kind, x, P.Y, e, d);
+            if (shows(x)) {
+                AddHElement(path, kind, x, P.Y, e, d);
+                ++placed;
+            }
     }
-    if (count > 0)
+    PlacedElements += placed;
+    if (placed > 0)
         DrawElements(graphics, path, R);
 }
 
@@ -251,12 +300,22 @@ void TFeldLinie::DrawVBand(TGPGraphics& graphics, const TGPRectF& R, bool revers
     const int n = std::min(Round(std::min(steps, double(MaxBandElements))), MaxBandElements);
     P.Y = B.Y + (B.Height - float(n) * s) / 2;
     P.Height = float(n) * s;
+    // Of the row only the elements that can show, each placed as the row
+    // always placed it.
+    const auto at = [&](long long i) {
+        return reverse ? P.Y + float(n) * s - gap / 2 - e - float(i) * s : P.Y + gap / 2 + float(i) * s;
+    };
+    const std::optional<QRectF> shown = ShownOf(graphics);
+    const auto [first, last] = shown ? ElementsWithin(double(at(0)), reverse ? -double(s) : double(s), n, e,
+                                                      std::fabs(double(e)) + std::fabs(double(d)), shown->top(),
+                                                      shown->bottom())
+                                     : std::pair<long long, long long>(0, n);
     TGPGraphicsPath path;
-    for (int i = 0; i < n; ++i) {
-        const float y = reverse ? P.Y + float(n) * s - gap / 2 - e - float(i) * s : P.Y + gap / 2 + float(i) * s;
-        AddVElement(path, kind, P.X, y, d, e);
-    }
-    DrawElements(graphics, path, R);
+    for (long long i = first; i < last; ++i)
+        AddVElement(path, kind, P.X, at(i), d, e);
+    PlacedElements += int(last - first);
+    if (last > first)
+        DrawElements(graphics, path, R);
 }
 
 void TFeldLinie::DrawElements(TGPGraphics& graphics, const TGPGraphicsPath& path, const TGPRectF& R)

@@ -61,6 +61,9 @@ public:
     qint32 PatternHeight = 100;
     qint32 ElementLength = 200;
     qint32 ElementGap = 200;
+    // The elements of the pattern the last draw placed: those of each band
+    // that can show on the surface.
+    int PlacedElements = 0;
 
 private:
     // The elements of a band in the pattern's gradient laid over R,

@@ -7,6 +7,7 @@
 #include "document/TPreviewImage.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/runtime/SystemErrors.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/runtime/WriterTemporaries.h"
 #include "foundation/startup/ProductConstants.h"
 #include "fills/TGPTextures.h"
@@ -442,6 +443,10 @@ void TLayoutDocument::ReadDocument(QIODevice& stream)
         for (auto& felder : fresh)
             felder->ReadAppendix(stream);
     } catch (const ELayoutError&) {
+        discard();
+        throw;
+    } catch (const EOperationCancelled&) {
+        // The user ended the open: the open document stays as it was.
         discard();
         throw;
     } catch (const std::exception&) {

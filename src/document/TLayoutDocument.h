@@ -116,7 +116,9 @@ public:
     // disk and renames it over the document in one step. With KeepBackup the
     // previous document is kept as BasePath + ".mvbak". On failure the
     // previous document file is untouched, the temporary file is removed and
-    // the exception propagates.
+    // the exception propagates; so does EOperationCancelled, which the
+    // progress step after a field (FeldHooks.ProgressStep) raises when the
+    // user ended the save.
     void Save(const QString& basePath, bool keepBackup);
 
     // Opens a document (".mvk", ".pvl", ".mvbak", ".pvbak"). On success the
@@ -124,7 +126,10 @@ public:
     // the file's (without one of those extensions; any other name is kept
     // whole) and the document is unmodified. On failure the open
     // document stays exactly as it was and ELayoutError,
-    // ELayoutVersionError or ELayoutReadError is raised for the message.
+    // ELayoutVersionError or ELayoutReadError is raised for the message;
+    // when the user ended the open at the progress step before a field
+    // (FeldHooks.ProgressStep), it stays so too and EOperationCancelled
+    // propagates.
     void Load(const QString& fileName);
 
     // The document's bytes without the file handling (used by Save, the

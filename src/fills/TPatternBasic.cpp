@@ -459,6 +459,12 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     if (!(F.TW >= 1 && F.TH >= 1) || F.TW > MaxPatternTileSide || F.TH > MaxPatternTileSide ||
         F.TW * F.TH > double(MaxPatternTilePixels))
         return false;
+    // A tile of more pixels than the rectangle has costs more to paint than
+    // the rectangle's own elements, each of which paints at most what it
+    // covers of it, when they are few enough to be drawn one by one: large
+    // elements in a small field.
+    if (!(Figures > MostFigures) && F.TW * F.TH > AreaPixels)
+        return false;
     // Elements reach into the tile with their outlines' pens too.
     F.RX += Pen;
     F.RY += Pen;
@@ -572,8 +578,18 @@ QImage TPatternRepeat::RenderTile(const TTileFrame& F, const TGPGraphics& Graphi
         if (Cover) {
             for (const TGPPointF& P : Row)
                 Draw(Covered, P);
-        } else {
-            RowImage.fill(Qt::transparent);
+        } else if (!Row.empty()) {
+            // A row's elements reach no further up or down than their
+            // outlines and pens, and two pixels to spare: only that band of
+            // the row's image is cleared and laid under the tile.
+            const double Y = double(Row.front().Y) * F.D + F.TY;
+            const double Reach = std::fabs(F.RY * F.D) + 2;
+            const int Top = int(std::clamp(std::floor(Y - Reach), 0.0, F.TH));
+            const int Bottom = int(std::clamp(std::ceil(Y + Reach), 0.0, F.TH));
+            const int Rows = std::isfinite(Y) && std::isfinite(Reach) ? Bottom - Top : RowImage.height();
+            const int From = Rows == RowImage.height() ? 0 : Top;
+            for (int L = From; L < From + Rows; ++L)
+                std::fill_n(reinterpret_cast<QRgb*>(RowImage.scanLine(L)), RowImage.width(), QRgb(0));
             {
                 TGPGraphics RG(&RowImage);
                 SetUp(RG);
@@ -590,7 +606,8 @@ QImage TPatternRepeat::RenderTile(const TTileFrame& F, const TGPGraphics& Graphi
             Painter->resetTransform();
             Painter->setClipping(false);
             Painter->setCompositionMode(QPainter::CompositionMode_DestinationOver);
-            Painter->drawImage(0, 0, RowImage);
+            if (Rows > 0)
+                Painter->drawImage(QPoint(0, From), RowImage, QRect(0, From, RowImage.width(), Rows));
             Painter->restore();
         }
         Drawn += (long long)Row.size();

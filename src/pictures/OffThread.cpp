@@ -1,6 +1,11 @@
 #include "pictures/OffThread.h"
 
+#include "foundation/runtime/TLongOperation.h"
+#include "foundation/services/ShellServices.h"
+
+#include <QDateTime>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -12,6 +17,11 @@ bool WorkersEnded = false;
 
 // How long the end of the application waits for the jobs that run.
 constexpr int EndWaitMs = 1500;
+
+// A wait the user may break off shows the status window once it has lasted
+// this long; how often it looks at its job.
+constexpr qint64 StatusAfterMs = 300;
+constexpr int LookEveryMs = 20;
 
 } // namespace
 
@@ -74,4 +84,104 @@ QImage TPicturesOffInterfaceThread::Fitted(const QImage& Picture, const QRect& S
     });
     FFitted.push_back({Picture.cacheKey(), Source, Pixels, Copy});
     return Copy;
+}
+
+TStatusWait::TStatusWait(const QString& Text, int Parts, bool AtOnce)
+    : FText(Text), FParts(std::max(1, Parts)), FOperation(std::make_unique<TLongOperation>()),
+      FStarted(QDateTime::currentMSecsSinceEpoch())
+{
+    if (AtOnce) {
+        Show();
+        if (FShown) {
+            FrmStatus->ResetProgress(1000);
+            FPercent = true;
+        }
+    }
+}
+
+TStatusWait::~TStatusWait()
+{
+    Hide();
+}
+
+void TStatusWait::Step()
+{
+    ++FDone;
+    if (FShown && FPercent && FrmStatus)
+        FrmStatus->SetProgress(std::min(FDone, FParts) * 1000 / FParts);
+}
+
+void TStatusWait::Hide()
+{
+    if (FShown && FrmStatus)
+        FrmStatus->HideStatus(true);
+    FShown = false;
+    FPercent = false;
+}
+
+void TStatusWait::Break(TWorkControl* Control)
+{
+    FBroken = true;
+    if (Control)
+        Control->Stop = true;
+    if (FLoop)
+        FLoop->quit();
+}
+
+void TStatusWait::Show()
+{
+    if (FShown || !FrmStatus)
+        return;
+    FShown = true;
+    FrmStatus->ShowTransfer(FText, [this] { Break(FRunning); });
+}
+
+bool TStatusWait::Wait(TWorkControl& Control, const std::function<bool()>& Done)
+{
+    FRunning = &Control;
+    QEventLoop Loop;
+    FLoop = &Loop;
+    QTimer Look;
+    Look.setInterval(LookEveryMs);
+    const auto Looked = [&] {
+        if (FBroken || Done()) {
+            Loop.quit();
+            return;
+        }
+        // A window closed meanwhile (the program quits): the job stops, and
+        // the close is asked again once the wait has ended.
+        if (TLongOperation::CloseWaiting()) {
+            Break(&Control);
+            return;
+        }
+        if (!FShown && QDateTime::currentMSecsSinceEpoch() - FStarted >= StatusAfterMs)
+            Show();
+        // The share of the parts done and of this one, once it tells one.
+        const int Share = Control.PerMille.load(std::memory_order_relaxed);
+        if (FShown && FrmStatus && (Share >= 0 || FDone > 0)) {
+            if (!FPercent)
+                FrmStatus->ResetProgress(1000);
+            FPercent = true;
+            FrmStatus->SetProgress(int((qint64(FDone) * 1000 + std::max(0, Share)) / FParts));
+        }
+    };
+    QObject::connect(&Look, &QTimer::timeout, &Loop, Looked);
+    Look.start();
+    Looked();
+    const bool Cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (Cursor)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    if (!FBroken && !Done())
+        Loop.exec();
+    if (Cursor)
+        QGuiApplication::restoreOverrideCursor();
+    FLoop = nullptr;
+    FRunning = nullptr;
+    // A loop ended from outside (the program quits) counts as broken off.
+    if (FBroken || !Done()) {
+        FBroken = true;
+        return false;
+    }
+    ++FDone;
+    return true;
 }

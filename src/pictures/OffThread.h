@@ -12,12 +12,17 @@
 #include <QMutexLocker>
 #include <QThreadPool>
 
+#include "platform/base/WorkControl.h"
+
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class TLongOperation;
 
 // The program's own workers for its long picture jobs. Qt's global pool is
 // left to Qt: its image conversions and smooth scaling on the interface
@@ -32,9 +37,12 @@ QThreadPool* PictureWorkers();
 // calling thread serves its events (the user's input too, unless
 // ServeInput is false) and the mouse shows the busy cursor. A caller that
 // is entered again from the events it serves must expect that (a later
-// load supersedes an earlier one). Work must not touch widgets.
+// load supersedes an earlier one). Work must not touch widgets. Once Stop
+// is set, the readers and writers inside Work give up (TWorkScope) and Work
+// ends soon, with whatever result it then has.
 template <typename T>
-T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true)
+T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true,
+                        std::shared_ptr<const std::atomic<bool>> Stop = nullptr)
 {
     struct TState
     {
@@ -51,7 +59,9 @@ T RunOffInterfaceThread(std::function<T()> Work, bool ServeInput = true)
     QThreadPool* Pool = PictureWorkers();
     if (!Pool)
         return Work();
-    Pool->start([State, Work = std::move(Work)] {
+    Pool->start([State, Work = std::move(Work), Stop = std::move(Stop)] {
+        static const std::atomic<bool> Never{false};
+        const TWorkScope Scope(Stop ? *Stop : Never);
         T Result = Work();
         QMutexLocker Locked(&State->Lock);
         State->Result.emplace(std::move(Result));
@@ -235,3 +245,95 @@ private:
     std::vector<TFitted> FFitted;
 };
 
+
+// The wait for one or more long jobs the user started and may break off (a
+// dropped or pasted picture decoded, a metafile read): each job runs on a
+// worker while the user's input waits (TLongOperation); once the wait has
+// lasted a moment, the status window shows Text with the share done (the
+// jobs' TWorkScope::Tell, Parts jobs in all) and "Abbrechen" (also Escape
+// and closing the window). "Abbrechen" asks the running job to stop (the
+// readers and writers look at TWorkScope::StopAsked) and ends the wait at
+// once; what the job still makes is let go on its worker. The window hides
+// when the wait ends.
+class TStatusWait
+{
+public:
+    // AtOnce: the window shows from the start (a count of parts the user
+    // sees go by).
+    explicit TStatusWait(const QString& Text, int Parts = 1, bool AtOnce = false);
+    ~TStatusWait();
+    TStatusWait(const TStatusWait&) = delete;
+    TStatusWait& operator=(const TStatusWait&) = delete;
+
+    // Runs Work as the next part; its result, or nothing when the user
+    // broke the wait off (now or before). An exception of Work is thrown
+    // here.
+    template <typename T>
+    std::optional<T> Run(std::function<T()> Work)
+    {
+        if (FBroken)
+            return std::nullopt;
+        struct TState
+        {
+            TWorkControl Control;
+            QMutex Lock;
+            std::optional<T> Result;
+            std::exception_ptr Failure;
+            std::atomic<bool> Done{false};
+        };
+        auto State = std::make_shared<TState>();
+        QThreadPool* Pool = PictureWorkers();
+        if (!Pool) {
+            Step();
+            return Work();
+        }
+        Pool->start([State, Work = std::move(Work)]() mutable {
+            {
+                const TWorkScope Scope(&State->Control);
+                try {
+                    T Result = Work();
+                    QMutexLocker Locked(&State->Lock);
+                    State->Result.emplace(std::move(Result));
+                } catch (...) {
+                    QMutexLocker Locked(&State->Lock);
+                    State->Failure = std::current_exception();
+                }
+            }
+            // What Work holds goes here, on the worker; so does its result
+            // when the wait was broken off and this is the last hold.
+            Work = nullptr;
+            State->Done = true;
+        });
+        if (!Wait(State->Control, [State] { return State->Done.load(); })) {
+            State->Control.Stop = true;
+            return std::nullopt;
+        }
+        QMutexLocker Locked(&State->Lock);
+        if (State->Failure)
+            std::rethrow_exception(State->Failure);
+        return std::move(State->Result);
+    }
+    // A part done here, not on a worker.
+    void Step();
+    // Whether the user broke the wait off.
+    bool Broken() const { return FBroken; }
+    // Hides the window now (before a message is shown); a later part shows
+    // it again.
+    void Hide();
+
+private:
+    bool Wait(TWorkControl& Control, const std::function<bool()>& Done);
+    void Show();
+    void Break(TWorkControl* Control);
+
+    QString FText;
+    int FParts;
+    int FDone = 0;
+    bool FBroken = false;
+    bool FShown = false;
+    bool FPercent = false;
+    TWorkControl* FRunning = nullptr;
+    QEventLoop* FLoop = nullptr;
+    std::unique_ptr<TLongOperation> FOperation;
+    qint64 FStarted = 0;
+};

@@ -2,6 +2,7 @@
 #include "pictures/PictureFormats.h"
 #include "platform/gdiplus/PictureHead.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
+#include "platform/base/WorkControl.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -591,6 +592,10 @@ void TChunkIDAT::Loaded()
             inflater.Read(&filter, 1);
             inflater.Read(current.data(), length);
             Unfilter(filter, current.data(), previous.data(), length, bpp);
+            if ((y & 63) == 0) {
+                TWorkScope::StopHere();
+                TWorkScope::Tell(y, height);
+            }
             putRow(current.data(), width, scaled ? 0 : int(y), 0, 1);
             if (scaled)
                 foldRow(y);
@@ -617,6 +622,8 @@ void TChunkIDAT::Loaded()
                 inflater.Read(&filter, 1);
                 inflater.Read(current.data(), length);
                 Unfilter(filter, current.data(), previous.data(), length, bpp);
+                if ((y & 63) == 0)
+                    TWorkScope::StopHere();
                 putRow(current.data(), pw, int(y), pass.Col0, pass.ColStep);
                 std::swap(current, previous);
             }
@@ -658,6 +665,10 @@ void TChunkIDAT::SaveToStream(QIODevice& Stream)
     };
 
     for (int y = 0; y < height; ++y) {
+        if ((y & 63) == 0) {
+            TWorkScope::StopHere();
+            TWorkScope::Tell(y, height);
+        }
         const uchar* line = bitmap.constScanLine(y);
         if (bits == 24) {
             for (int x = 0; x < width; ++x)

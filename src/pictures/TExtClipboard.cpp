@@ -158,7 +158,7 @@ bool TExtClipboard::HasMetafile() const
     return false;
 }
 
-QImage TExtClipboard::GetBitmap(QString* Error, bool OffThread) const
+QImage TExtClipboard::GetBitmap(QString* Error, TStatusWait* Wait) const
 {
     if (Error)
         Error->clear();
@@ -166,8 +166,10 @@ QImage TExtClipboard::GetBitmap(QString* Error, bool OffThread) const
     if (!data)
         return {};
     using TResult = std::pair<QImage, QString>;
-    const auto run = [OffThread](std::function<TResult()> work) {
-        return OffThread ? RunOffInterfaceThread<TResult>(std::move(work)) : work();
+    const auto run = [Wait](std::function<TResult()> work) {
+        if (!Wait)
+            return work();
+        return Wait->Run<TResult>(std::move(work)).value_or(TResult());
     };
     // Another program's picture is read from its bytes by the one decoder,
     // within its limits, never by the clipboard's own reader.
@@ -186,6 +188,8 @@ QImage TExtClipboard::GetBitmap(QString* Error, bool OffThread) const
         });
         if (!image.isNull())
             return image;
+        if (Wait && Wait->Broken())
+            return {};
         if (refusal.isEmpty())
             refusal = why;
     }

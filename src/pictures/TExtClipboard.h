@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class TStatusWait;
+
 // The field formats as clipboard types. The names follow the platform
 // integration's convention for named clipboard formats, so on a system with
 // registered formats they are "VRN: WQS-Field" and "VRN: MVL-Field" exactly.
@@ -40,10 +42,10 @@ public:
     // The clipboard's bitmap, or a null image. A picture another program
     // offers arrives as encoded bytes and is read by the one decoder; one
     // it refuses gives a null image and, in Error, the German text why.
-    // With OffThread the picture is decoded (or converted) on a worker while
-    // the calling thread serves its events (RunOffInterfaceThread); the
-    // caller keeps the user's input away meanwhile.
-    QImage GetBitmap(QString* Error = nullptr, bool OffThread = false) const;
+    // With Wait the picture is decoded (or converted) on a worker within
+    // the wait, which the user may break off (then a null image and no
+    // Error).
+    QImage GetBitmap(QString* Error = nullptr, TStatusWait* Wait = nullptr) const;
 
     // The data of a format; false and an empty stream when it is absent.
     bool GetFormatStream(const QString& format, QByteArray& stream) const;

@@ -9,9 +9,11 @@
 //
 // A picture is decoded on a worker, as a large one takes seconds, and a large
 // one is also encoded there as the PNG the picture store keeps
-// (TDecodedPicture): the interface serves its events meanwhile (it paints,
-// and the user's input is answered), but the input waits (TLongOperation),
-// so that no command runs inside the drop or the paste.
+// (TDecodedPicture); a metafile is read there too. The interface serves its
+// events meanwhile (it paints), but the input waits (TStatusWait), so that
+// no command runs inside the drop or the paste; once that lasts, the status
+// window shows the progress and "Abbrechen", which stops the decode and
+// adds nothing more (the fields made before stay).
 #include "shell/TFrmMain.h"
 
 #include "document/EditCommands.h"
@@ -116,26 +118,6 @@ void ShowFileErrors(QWidget* Owner, const QStringList& Lines)
                 Lines);
 }
 
-// Hides the status window when the work ends, also by an exception.
-struct TStatusGuard
-{
-    TStatusHideGuard Guard{nullptr, true};
-    // Hides the window at once, before a message is shown.
-    void Hide() { Guard.HideNow(); }
-    void Show(const QString& Text, int Count)
-    {
-        if (!StatusWindow())
-            return;
-        StatusWindow()->ShowProgress(Text, Count);
-        Guard.Status = StatusWindow();
-    }
-    void Step() const
-    {
-        if (Guard.Status)
-            StatusWindow()->StepProgress();
-    }
-};
-
 // Places new fields one after another in rows inside the area's margins:
 // each field 1 mm right of the last; a field that would cross the right
 // margin starts a new row at the left margin one field height plus 1 mm
@@ -178,53 +160,74 @@ QString ReadDroppedText(const QString& Path)
     return DecodeTextFile(File.read(MaxDroppedTextBytes + 1));
 }
 
-// Runs Work on a worker while the user's input waits (see above).
-template <typename T>
-T WhileInputWaits(std::function<T()> Work)
-{
-    const TLongOperation Operation;
-    return RunOffInterfaceThread<T>(std::move(Work));
-}
-
-// The picture file decoded, or the German reason why it is no picture (see
-// above).
-TDecodedPicture DecodeDroppedPicture(const QString& Path)
+// The picture file decoded within Wait (see above), or the German reason
+// why it is no picture; nothing when the user broke the wait off.
+std::optional<TDecodedPicture> DecodeDroppedPicture(TStatusWait& Wait, const QString& Path)
 {
     if (!QFileInfo(Path).isFile())
         ThrowFileError(Path, QString());
-    auto Read = WhileInputWaits<std::pair<TDecodedPicture, QString>>([Path] {
+    auto Read = Wait.Run<std::pair<TDecodedPicture, QString>>([Path] {
         QString Why;
+        // The decode, then the encode of a large picture.
+        TWorkScope::Step(0, 400);
         QImage Picture = LoadPictureFile(Path, &Why);
-        return std::pair{PrepareDecodedPicture(std::move(Picture)), Why};
+        TWorkScope::Step(400, 1000);
+        TDecodedPicture Decoded = PrepareDecodedPicture(std::move(Picture));
+        return std::pair{std::move(Decoded), Why};
     });
-    if (Read.first.Picture.isNull()) {
-        WriteDebugProtocol(QStringLiteral("Bild \"%1\": %2").arg(Path, Read.second));
-        ThrowFileError(Path, Read.second);
+    if (!Read)
+        return std::nullopt;
+    if (Read->first.Picture.isNull()) {
+        WriteDebugProtocol(QStringLiteral("Bild \"%1\": %2").arg(Path, Read->second));
+        ThrowFileError(Path, Read->second);
     }
-    return std::move(Read.first);
+    return std::move(Read->first);
+}
+
+// The same with a wait of its own.
+std::optional<TDecodedPicture> DecodeDroppedPicture(const QString& Path)
+{
+    TStatusWait Wait(QStringLiteral("Bild wird geladen ..."));
+    return DecodeDroppedPicture(Wait, Path);
 }
 
 // A picture field showing the file, or the German reason why the file is no
-// picture.
-std::unique_ptr<TFeldBild> PictureFeld(const QString& Path, TLayoutBereich* Bereich, TPreview* View, float X,
-                                       float Y)
+// picture; null when the user broke the wait off.
+std::unique_ptr<TFeldBild> PictureFeld(TStatusWait& Wait, const QString& Path, TLayoutBereich* Bereich,
+                                       TPreview* View, float X, float Y)
 {
-    const TDecodedPicture Decoded = DecodeDroppedPicture(Path);
-    auto Feld = TFeldBild::CreateFromFile(Path, Bereich, View, X, Y, &Decoded);
+    const std::optional<TDecodedPicture> Decoded = DecodeDroppedPicture(Wait, Path);
+    if (!Decoded)
+        return nullptr;
+    auto Feld = TFeldBild::CreateFromFile(Path, Bereich, View, X, Y, &*Decoded);
     if (!Feld->HasBild())
         ThrowFileError(Path, Feld->Bild->LoadError());
     return Feld;
 }
 
-// A graphic field showing the metafile file, or the German reason why the
-// file is no metafile.
-std::unique_ptr<TFeldGrafik> GrafikFeld(const QString& Path, TLayoutBereich* Bereich, TPreview* View, float X,
-                                        float Y)
+// The bytes of the metafile file read within Wait, or the German reason
+// why the file is no metafile; nothing when the user broke the wait off.
+std::optional<QByteArray> ReadDroppedMetafile(TStatusWait& Wait, const QString& Path)
 {
-    auto Feld = std::make_unique<TFeldGrafik>(Path, X, Y, View, Bereich);
-    if (!Feld->HasGrafik())
-        ThrowFileError(Path, QFileInfo(Path).isFile() ? QStringLiteral("Die Datei ist keine lesbare Metadatei (WMF/EMF).")
-                                                      : QString());
+    if (!QFileInfo(Path).isFile())
+        ThrowFileError(Path, QString());
+    const auto Read = Wait.Run<QByteArray>([Path] { return TFeldGrafik::ReadGrafikFile(Path); });
+    if (Read && Read->isEmpty())
+        ThrowFileError(Path, QStringLiteral("Die Datei ist keine lesbare Metadatei (WMF/EMF)."));
+    return Read;
+}
+
+// A graphic field showing the metafile file, or the German reason why the
+// file is no metafile; null when the user broke the wait off.
+std::unique_ptr<TFeldGrafik> GrafikFeld(TStatusWait& Wait, const QString& Path, TLayoutBereich* Bereich,
+                                        TPreview* View, float X, float Y)
+{
+    const std::optional<QByteArray> Bytes = ReadDroppedMetafile(Wait, Path);
+    if (!Bytes)
+        return nullptr;
+    auto Feld = std::make_unique<TFeldGrafik>(Bereich, View, X, Y);
+    Feld->SetGrafikDatei(Path, *Bytes);
+    Feld->IsNew = false;
     return Feld;
 }
 
@@ -352,9 +355,15 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
         SetCurrentFeld(Target);
         if (Grafik->HasGrafik() && FDlgGrafikErsetzen->ExecuteFmtArgs(QFileInfo(Metafile).fileName()) != 6)
             return;
-        GrafikFeld(Metafile, FCurrentBereich, nullptr, 0, 0);
+        std::optional<QByteArray> Bytes;
+        {
+            TStatusWait Wait(QStringLiteral("Grafik wird geladen ..."));
+            Bytes = ReadDroppedMetafile(Wait, Metafile);
+        }
+        if (!Bytes)
+            return;
         PushUndo(QStringLiteral("Grafik ersetzt"));
-        Grafik->SetGrafikDatei(Metafile);
+        Grafik->SetGrafikDatei(Metafile, *Bytes);
         LWPreview->InvalidatePage();
         SetDocumentModified(true);
         UpdateActions();
@@ -369,9 +378,11 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
             SetCurrentFeld(Target);
             if (Bild->HasBild() && FDlgBildErsetzen->ExecuteFmtArgs(QFileInfo(Picture).fileName()) != 6)
                 return;
-            const TDecodedPicture Decoded = DecodeDroppedPicture(Picture);
+            const std::optional<TDecodedPicture> Decoded = DecodeDroppedPicture(Picture);
+            if (!Decoded)
+                return;
             PushUndo(QStringLiteral("Bild ersetzt"));
-            if (!Bild->LoadFile(Picture, &Decoded)) {
+            if (!Bild->LoadFile(Picture, &*Decoded)) {
                 DropLastUndo();
                 ThrowFileError(Picture, Bild->Bild->LoadError());
             }
@@ -381,9 +392,11 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
                 return;
             // The picture is decoded first, so that a file that is no
             // picture leaves the fill as it was.
-            const TDecodedPicture Decoded = DecodeDroppedPicture(Picture);
+            const std::optional<TDecodedPicture> Decoded = DecodeDroppedPicture(Picture);
+            if (!Decoded)
+                return;
             PushUndo(QStringLiteral("Füllung durch Bild ersetzt"));
-            Target->SetFuellungBild(Picture, &Decoded);
+            Target->SetFuellungBild(Picture, &*Decoded);
         } else {
             return;
         }
@@ -413,39 +426,40 @@ void TFrmMain::LWPreviewDropFiles(const QStringList& Files, QPoint DropPos)
 void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts, TLayoutBereich* Bereich, float X,
                            float Y, const QString& StatusText, const QStringList& Metafiles)
 {
-    TStatusGuard Status;
     const int Count = int(Pictures.size() + Metafiles.size() + Texts.size());
-    if (Count > 1)
-        Status.Show(StatusText, Count);
+    TStatusWait Wait(StatusText, Count, Count > 1);
     TRowLayout Row(*Bereich, X, Y);
     bool Created = false;
     // A file that cannot become a field is named afterwards; the others
-    // still arrive.
+    // still arrive. "Abbrechen" adds nothing more.
     QStringList Failed;
     auto Add = [&](const std::function<std::unique_ptr<TFeldBasis>()>& Make, const QString& Caption) {
+        if (Wait.Broken())
+            return;
         std::unique_ptr<TFeldBasis> Feld;
         try {
             Feld = Make();
         } catch (const EDroppedFileError& E) {
             Failed.append(E.Message());
-            Status.Step();
             return;
         }
+        if (!Feld)
+            return;
         TFeldBasis* Added = AddDroppedFeld(std::move(Feld), Caption);
         Created = true;
         Row.Advance(*Added);
-        Status.Step();
     };
     try {
         for (const QString& Picture : Pictures)
-            Add([&] { return PictureFeld(Picture, Bereich, LWPreview->Preview(), Row.X(), Row.Y()); },
+            Add([&] { return PictureFeld(Wait, Picture, Bereich, LWPreview->Preview(), Row.X(), Row.Y()); },
                 QStringLiteral("Neues Bildfeld"));
         for (const QString& Metafile : Metafiles)
-            Add([&] { return GrafikFeld(Metafile, Bereich, LWPreview->Preview(), Row.X(), Row.Y()); },
+            Add([&] { return GrafikFeld(Wait, Metafile, Bereich, LWPreview->Preview(), Row.X(), Row.Y()); },
                 QStringLiteral("Neues Grafikfeld"));
         for (const QString& Name : Texts)
             Add(
                 [&] {
+                    Wait.Step();
                     auto Text = std::make_unique<TFeldText>(Bereich, LWPreview->Preview(), Row.X(), Row.Y());
                     Text->TextQuelle = tqFest;
                     Text->SetText(ReadDroppedText(Name));
@@ -461,7 +475,7 @@ void TFrmMain::AddFieldRow(const QStringList& Pictures, const QStringList& Texts
     }
     if (Created)
         FinishNewFelder();
-    Status.Hide();
+    Wait.Hide();
     ShowFileErrors(this, Failed);
 }
 
@@ -476,14 +490,21 @@ void TFrmMain::AcEditPasteBildExecute(bool FromSheetPopup)
     const float Y = FromSheetPopup ? float(FLastMouseY) : float(Round(FCurrentBereich->MarginTop));
 
     QString Refused;
-    const TDecodedPicture Bitmap = [&Refused] {
-        const TLongOperation Operation;
-        QImage Picture = ExtClipboard().GetBitmap(&Refused, true);
-        if (qint64(Picture.width()) * Picture.height() <= LargePicturePixels)
+    bool Broken = false;
+    const TDecodedPicture Bitmap = [&Refused, &Broken] {
+        // The decode and the encode of a large picture are two parts.
+        TStatusWait Wait(QStringLiteral("Bild aus Zwischenablage einfügen ..."), 2);
+        QImage Picture = ExtClipboard().GetBitmap(&Refused, &Wait);
+        Broken = Wait.Broken();
+        if (Broken || qint64(Picture.width()) * Picture.height() <= LargePicturePixels)
             return TDecodedPicture{std::move(Picture), QByteArray()};
-        return RunOffInterfaceThread<TDecodedPicture>(
+        std::optional<TDecodedPicture> Prepared = Wait.Run<TDecodedPicture>(
             [Picture = std::move(Picture)]() mutable { return PrepareDecodedPicture(std::move(Picture)); });
+        Broken = !Prepared;
+        return Prepared ? std::move(*Prepared) : TDecodedPicture();
     }();
+    if (Broken)
+        return;
     // A picture the decoder refuses is reported as bad input, and nothing
     // is added.
     if (!Refused.isEmpty()) {

@@ -29,6 +29,7 @@
 #include "document/TLayoutDocument.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/RtlFunctions.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/startup/ProductConstants.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/SettingsStore.h"
@@ -1203,6 +1204,29 @@ void TFrmMain::UpdateCaption()
     }
 }
 
+namespace {
+
+// While a document is read or written under the status window, each field
+// is a step of it: the window answers, and a cancel ends the read or write
+// there (TFrmStatus::Step).
+struct TStatusSteps
+{
+    TStatusSteps()
+    {
+        FeldHooks.ProgressStep = [] {
+            if (TFrmStatus* Status = StatusWindow())
+                Status->Step();
+        };
+    }
+    ~TStatusSteps() { FeldHooks.ProgressStep = Before; }
+    TStatusSteps(const TStatusSteps&) = delete;
+    TStatusSteps& operator=(const TStatusSteps&) = delete;
+
+    void (*Before)() = FeldHooks.ProgressStep;
+};
+
+} // namespace
+
 bool TFrmMain::LoadLayout(const QString& Name)
 {
     QString Path;
@@ -1229,8 +1253,10 @@ bool TFrmMain::LoadLayout(const QString& Name)
     }
 
     TFrmStatus* Status = StatusWindow();
-    if (Status)
+    if (Status) {
         Status->ShowStatus(QLatin1Char('"') + Path + QStringLiteral("\" wird geladen ..."), true);
+        Status->ShowCancel([] {});
+    }
     TStatusHideGuard Hide{Status, false};
     EndSurfaceGesture();
     TakeRefusedGrafikFiles();
@@ -1247,7 +1273,11 @@ bool TFrmMain::LoadLayout(const QString& Name)
         return false;
     };
     try {
+        const TStatusSteps Steps;
         FDocument->Load(Path);
+    } catch (const EOperationCancelled&) {
+        // The user ended the open: the document shown stays as it was.
+        return false;
     } catch (const ELayoutError&) {
         return Refuse(MsgLayoutErrorTitle(), MsgLayoutErrorText());
     } catch (const EReadError&) {
@@ -1358,9 +1388,15 @@ bool TFrmMain::SaveLayout(int Mode)
         for (int Kind = 0; Kind < SheetKindCount; ++Kind)
             Steps += FDocument->Felder(Kind).Count();
         Status->ShowProgress(QLatin1Char('"') + Name + QStringLiteral("\" wird gespeichert ..."), Steps);
+        Status->ShowCancel([] {});
     }
     try {
+        const TStatusSteps Steps;
         FDocument->Save(Base, ProgramSettings.BackupFile);
+    } catch (const EOperationCancelled&) {
+        // The user ended the save: the file keeps what it held before, and
+        // the document stays modified.
+        return false;
     } catch (const Exception& E) {
         Hide.HideNow();
         TExtDialog Message(this);

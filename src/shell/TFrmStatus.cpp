@@ -126,8 +126,12 @@ void TFrmStatus::closeEvent(QCloseEvent* Event)
 void TFrmStatus::ShowWindow()
 {
     const bool WasShown = FShown;
-    if (!WasShown)
+    if (!WasShown) {
         FCancelRequested = false;
+        QWidget* Active = QApplication::activeWindow();
+        if (Active != this)
+            FActiveBefore = Active;
+    }
     FShown = true;
     if (WasShown && isVisible() && !FAnimation)
         return;
@@ -241,6 +245,23 @@ void TFrmStatus::StepProgress()
     RefreshBar();
 }
 
+void TFrmStatus::Step()
+{
+    if (!FShown)
+        return;
+    // A marquee (no number of steps) keeps running.
+    if (FTotal > 0)
+        StepProgress();
+    // Often enough that the window answers at once, seldom enough that a
+    // document of many small fields is not slowed by it.
+    if (!FSinceEvents.isValid() || FSinceEvents.elapsed() >= 20) {
+        QCoreApplication::processEvents();
+        FSinceEvents.start();
+    }
+    if (FCancelRequested)
+        throw EOperationCancelled();
+}
+
 void TFrmStatus::SetProgress(int Position)
 {
     FPosition = Position < 0 ? 0 : Position;
@@ -264,6 +285,16 @@ void TFrmStatus::RefreshBar()
     }
 }
 
+void TFrmStatus::ReturnActivation()
+{
+    // The window the user worked in takes the keys again at once, also while
+    // this one fades out: its shortcuts would otherwise not answer until the
+    // window manager chose a window, and without one never.
+    QWidget* Active = QApplication::activeWindow();
+    if (FActiveBefore && FActiveBefore->isVisible() && (!Active || Active == this))
+        FActiveBefore->activateWindow();
+}
+
 void TFrmStatus::HideStatus(bool NoAnimation)
 {
     FOnCancel = nullptr;
@@ -273,6 +304,7 @@ void TFrmStatus::HideStatus(bool NoAnimation)
     if (NoAnimation || Transfer)
         FAnimate = false;
     FShown = false;
+    ReturnActivation();
     MyProgressBar->SetAnimateMarquee(false);
     MyProgressBar->SetMarquee(false);
     MyProgressBar->SetPosition(0);
@@ -281,6 +313,7 @@ void TFrmStatus::HideStatus(bool NoAnimation)
     StopAnimation();
     if (Transfer) {
         hide();
+        ReturnActivation();
         setWindowModality(Qt::NonModal);
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         BtnAbbrechen->hide();
@@ -302,10 +335,12 @@ void TFrmStatus::HideStatus(bool NoAnimation)
             if (!FShown) {
                 hide();
                 setWindowOpacity(1.0);
+                ReturnActivation();
             }
         });
         FAnimation->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
         hide();
+        ReturnActivation();
     }
 }

@@ -14,6 +14,7 @@
 
 #include "foundation/services/StatusHideGuard.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -58,6 +59,13 @@ public:
     // Whether the user asked to end the operation shown (its window's close,
     // Escape or "Abbrechen") since the window last showed.
     bool CancelRequested() const { return FCancelRequested; }
+    // One step of an operation that runs on the interface thread under this
+    // window (a document read or written field by field): the bar moves one
+    // step, pending events run now and then (the window repaints, its close,
+    // Escape and "Abbrechen" arrive), and once the user asked to end the
+    // operation it ends here with EOperationCancelled. Does nothing while
+    // the window is hidden.
+    void Step();
     // Hides the window; NoAnimation switches the closing animation off first.
     // A transfer's window hides at once and is no longer modal.
     void HideStatus(bool NoAnimation = false) override;
@@ -89,6 +97,12 @@ private:
     std::function<void()> FOnCancel;
     std::unique_ptr<TLongOperation> FOperation;
     QPointer<QPropertyAnimation> FAnimation;
+    // The window that was active when this one showed: it is active again
+    // once the operation has ended.
+    QPointer<QWidget> FActiveBefore;
+    void ReturnActivation();
+    // Since events last ran in Step.
+    QElapsedTimer FSinceEvents;
     double FTotal = 0;
     double FPosition = 0;
     int FShownPercent = 0;

@@ -9,6 +9,7 @@
 #include "platform/gdiplus/TGPPen.h"
 #include "platform/gdiplus/TGPStringFormat.h"
 #include "platform/gdiplus/TGPTextPieces.h"
+#include "platform/gdiplus/GlyphShaping.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/richedit/RichTextDocument.h"
 #include "platform/richedit/RtfReader.h"
@@ -779,10 +780,98 @@ private:
         return Line.Baseline - Font.CellAscent;
     }
 
+    // A piece's stretch of one embedding level, drawn at X.
+    struct TVisualPart
+    {
+        size_t Piece = 0;
+        quint32 Start = 0, Length = 0;
+        quint8 Level = 0;
+        float X = 0, Width = 0;
+    };
+
+    // Where the pieces of a line holding text written right to left are
+    // drawn: each piece in stretches of one level of the bidirectional
+    // algorithm (over the line's text, the paragraph read left to right),
+    // and every run of stretches read right to left mirrored within the
+    // room they take, from the highest level down, so that the words of a
+    // Hebrew or Arabic phrase stand from right to left and the numbers
+    // inside it from left to right again. Empty when the line holds no such
+    // text.
+    std::vector<TVisualPart> VisualParts(const TLaidText& Laid, size_t First, size_t End)
+    {
+        std::vector<TVisualPart> parts;
+        const QString& text = R.Text();
+        quint32 from = std::numeric_limits<quint32>::max(), to = 0;
+        for (size_t i = First; i < End; ++i)
+            if (Laid.Pieces[i].Length > 0) {
+                from = std::min(from, Laid.Pieces[i].Start);
+                to = std::max(to, quint32(Laid.Pieces[i].Start + Laid.Pieces[i].Length));
+            }
+        if (from >= to || !NeedsBidi(QStringView(text).mid(from, to - from)))
+            return parts;
+        const std::vector<quint8> levels = BidiLevels(QStringView(text).mid(from, to - from), false);
+        size_t cursor = R.RunCount();
+        quint8 highest = 0;
+        for (size_t i = First; i < End; ++i) {
+            const TPiece& p = Laid.Pieces[i];
+            if (p.Length == 0) {
+                parts.push_back({i, p.Start, 0, 0, p.X, p.Width});
+                continue;
+            }
+            Font.SetFont(R.RunFormat(RunOf(p, cursor)));
+            const QStringView piece = QStringView(text).mid(p.Start, p.Length);
+            for (quint32 a = 0; a < p.Length;) {
+                const quint8 level = levels[p.Start + a - from];
+                quint32 b = a + 1;
+                while (b < p.Length && levels[p.Start + b - from] == level)
+                    ++b;
+                const QStringView part = piece.mid(a, b - a);
+                qsizetype trailing = 0;
+                while (trailing < part.size() && part[part.size() - 1 - trailing] == QLatin1Char(' '))
+                    ++trailing;
+                const float x = a == 0 ? p.X : p.X + Font.Measure(piece.left(a)) + TrailingSpaces(piece.left(a));
+                parts.push_back({i, p.Start + a, b - a, level, x, Font.Measure(part) + float(trailing) * Font.SpaceWidth});
+                highest = std::max(highest, level);
+                a = b;
+            }
+        }
+        for (int level = highest; level >= 1; --level)
+            for (size_t i = 0; i < parts.size();) {
+                if (parts[i].Level < level) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i;
+                float lo = parts[i].X, hi = parts[i].X + parts[i].Width;
+                for (; j < parts.size() && parts[j].Level >= level; ++j) {
+                    lo = std::min(lo, parts[j].X);
+                    hi = std::max(hi, parts[j].X + parts[j].Width);
+                }
+                for (size_t k = i; k < j; ++k)
+                    parts[k].X = lo + hi - (parts[k].X + parts[k].Width);
+                i = j;
+            }
+        return parts;
+    }
+
+    // The room the blanks at the end of Text take after its measured width.
+    float TrailingSpaces(QStringView Text) const
+    {
+        qsizetype n = 0;
+        while (n < Text.size() && Text[Text.size() - 1 - n] == QLatin1Char(' '))
+            ++n;
+        return float(n) * Font.SpaceWidth;
+    }
+
     // The pieces in turn; pieces that follow each other in one font and
     // colour go to the surface together.
     void DrawTexts(const TLaidText& Laid, const TLine& Line, size_t First, size_t End)
     {
+        const std::vector<TVisualPart> parts = VisualParts(Laid, First, End);
+        if (!parts.empty()) {
+            DrawVisualParts(Laid, Line, parts);
+            return;
+        }
         const QString& text = R.Text();
         TGPTextPieces* waiting = nullptr;
         int waitingColor = 0;
@@ -814,6 +903,37 @@ private:
             waiting->Add(QStringView(text).mid(p.Start, p.Length), TGPPointF(p.X + Line.Offset, y));
         }
         flush();
+    }
+
+    // A line's pieces in stretches of one level where VisualParts placed
+    // them: those read right to left are drawn as text of that direction.
+    void DrawVisualParts(const TLaidText& Laid, const TLine& Line, const std::vector<TVisualPart>& Parts)
+    {
+        const QString& text = R.Text();
+        TGPStringFormat rightToLeft = Format;
+        rightToLeft.SetFormatFlags(rightToLeft.GetFormatFlags() | StringFormatFlagsDirectionRightToLeft);
+        size_t cursor = R.RunCount();
+        for (const TVisualPart& part : Parts) {
+            const TPiece& p = Laid.Pieces[part.Piece];
+            if (!HasText(p))
+                continue;
+            const TRtfCharFormat& format = R.RunFormat(RunOf(p, cursor));
+            Font.SetFont(format);
+            const float y = TextTop(Line, RtfScript(format.Flags));
+            const TGPSolidBrush brush(D.TextColorAt(format.ColorIndex));
+            if (p.Leader > 0) {
+                TGPStringFormat right = Format;
+                right.SetAlignment(TGPStringAlignment::Far);
+                G.DrawString(LeaderText(int(p.Leader)), *Font.Font, TGPRectF(p.X + Line.Offset, y, p.Width, 1440),
+                             &right, brush);
+                continue;
+            }
+            const QString piece = text.mid(part.Start, part.Length);
+            if (IsSpaces(piece))
+                continue;
+            G.DrawString(piece, *Font.Font, TGPPointF(part.X + Line.Offset, y),
+                         part.Level % 2 == 1 ? &rightToLeft : &Format, brush);
+        }
     }
 
     // A line through each stretch of struck-out pieces of one colour and

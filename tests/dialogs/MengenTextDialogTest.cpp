@@ -6,6 +6,7 @@
 // them, its exclusive effects and its face box; an umlaut face name
 // survives the field's record; screenshots of the pages and the font dialog.
 #include "common/FeldDialogKit.h"
+#include "common/LineBreakTable.h"
 #include "common/ModalWindow.h"
 #include "common/RtfLaidLines.h"
 #include "common/StreamTestSupport.h"
@@ -630,39 +631,19 @@ struct TPageLineStarts
 } // namespace
 
 // The editor breaks its lines where the page breaks the field's text, for
-// the installed faces and faces that stand in for others, four styles, six
-// sizes (some justified) and four widths of the field, with a tab: one
-// paragraph per face, style and size, the field's text holding them all. The same text keeps those lines
-// through "Übernehmen" and a second opening and "Übernehmen".
+// the generated table (the installed faces, four styles, 7 to 72 points,
+// left aligned and justified, with tabs, hyphens, ligatures, combining
+// marks, emoji, Hebrew, Arabic and a stretch in another face) at four
+// widths of the field: one paragraph per face, style and size, the field's
+// text holding them all. The same text keeps those lines through
+// "Übernehmen" and a second opening and "Übernehmen".
 TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
 {
     const TPageLineStarts Starts;
-    const char* Families[] = {"Arial",   "Times New Roman", "Courier New", "Tahoma",    "Verdana",
-                              "Calibri", "Georgia",         "Symbol",      "Wingdings", "Unbekannte Schrift"};
-    const char* Styles[] = {"", "\\b", "\\i", "\\b\\i"};
-    const int HalfPoints[] = {16, 19, 20, 22, 24, 29};
-    const QString Words = QStringLiteral(
-        "Die Donaudampfschifffahrtsgesellschaft verschiffte \\'c4pfel, Birnen und Zwetschgen \\'fcber "
-        "Grenz\\'fcberg\\'e4nge hinweg; Qualit\\'e4tssicherungsma\\'dfnahmen begleiteten jede Lieferung bis zum "
-        "Hafen.\\tab 4:35 Rechtsschutzversicherungsgesellschaftenvorstandsvorsitzendenstellvertreterinnen"
-        "wahlvorschlagslisten, kurz.");
-    QString Rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
-    for (int F = 0; F < 10; ++F)
-        Rtf += QStringLiteral("{\\f%1\\fnil %2;}").arg(F).arg(QString::fromLatin1(Families[F]));
-    Rtf += u'}';
-    QStringList Names;
-    for (int F = 0; F < 10; ++F)
-        for (const char* Style : Styles)
-            for (const int Size : HalfPoints) {
-                Rtf += QStringLiteral("\\pard%1\\plain\\f%2\\fs%3%4 %5\\par\r\n")
-                           .arg(Size % 2 == 1 ? QStringLiteral("\\qj") : QString())
-                           .arg(F)
-                           .arg(Size)
-                           .arg(QString::fromLatin1(Style), Words);
-                Names << QStringLiteral("%1 %2 %3 pt").arg(QString::fromLatin1(Families[F]), QString::fromLatin1(Style))
-                             .arg(Size / 2.0);
-            }
-    Rtf += u'}';
+    const TLineBreakTable Table;
+    ASSERT_EQ(Table.Cases(), 960);
+    const QString& Rtf = Table.Rtf;
+    const QStringList& Names = Table.Names;
 
     // the page's lines of the stored text, each paragraph's in turn
     auto ExpectEditorAsPage = [&](const QString& Stored, float Width, const char* When) {
@@ -692,7 +673,7 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
         QTest::keyClick(Dialog->REText, Qt::Key_Backspace);
     };
 
-    const float Widths[] = {500, 637, 873, 1234}; // of the content, tenths of a millimetre
+    const auto& Widths = TLineBreakTable::Widths; // of the content, tenths of a millimetre
     for (const float Width : Widths) {
         Feld->RtfText = Rtf;
         Feld->SetWidth(Feld->Width + (Width - Feld->GetContentWidth()));

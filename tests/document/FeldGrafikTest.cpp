@@ -5,6 +5,7 @@
 #include "DocumentTestSupport.h"
 
 #include "common/FarMetafiles.h"
+#include "common/LargeMetafile.h"
 #include "common/PixelSupport.h"
 #include "common/TestSupport.h"
 #include "document/FeldFactory.h"
@@ -13,9 +14,12 @@
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/services/ShellServices.h"
+#include "pictures/OffThread.h"
+#include "platform/base/WorkControl.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -26,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -610,4 +617,86 @@ TEST_F(TGrafikFixture, ATurnedPictureIsCutAtTheSamePlaceOnEverySurface)
         EXPECT_LE(std::abs(A.right() - B.right()), 1);
         EXPECT_LE(std::abs(A.bottom() - B.bottom()), 1);
     }
+}
+
+// A large metafile (100,000 records, some 4 MB) drawn for the page view is
+// played on a worker: the paint returns at once with its place lightly
+// filled while the interface serves its events, the view is told when the
+// picture is ready, and the next paint shows it, pixel for pixel as the
+// metafile played at once. A metafile let go meanwhile stops its player.
+TEST_F(TGrafikFixture, ALargeMetafileIsPlayedOnAWorkerForThePageView)
+{
+    auto Feld = Make(LargeMetafile::Emf(100000), true);
+    const QImage AtOnce = DrawnOn(*Feld, Qt::white);
+    EXPECT_FALSE(Feld->WaitedForPlayedMetafile());
+
+    auto Again = Make(Feld->Data, true);
+    int Ready = 0;
+    QImage Waiting;
+    {
+        const TDeferLargePictures Defer(this, [&Ready] { ++Ready; });
+        Waiting = DrawnOn(*Again, Qt::white);
+    }
+    EXPECT_TRUE(Again->WaitedForPlayedMetafile());
+    // Nothing of the drawing yet, its place lightly filled.
+    int Inked = 0;
+    for (int Y = 100; Y < 400; Y += 4)
+        for (int X = 100; X < 700; X += 4)
+            Inked += QColor(Waiting.pixel(X, Y)).lightness() < 200;
+    EXPECT_EQ(Inked, 0);
+    EXPECT_LT(QColor(Waiting.pixel(400, 250)).lightness(), 255);
+    QElapsedTimer Wait;
+    Wait.start();
+    while (Ready == 0 && Wait.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(Ready, 1);
+    QImage Shown;
+    {
+        const TDeferLargePictures Defer(this, [&Ready] { ++Ready; });
+        Shown = DrawnOn(*Again, Qt::white);
+    }
+    EXPECT_TRUE(Again->DrewPlayedMetafile());
+    EXPECT_EQ(Differ(AtOnce, Shown, 0).Count, 0);
+
+    // A field let go while its player runs: the player stops, nothing is
+    // told.
+    auto Gone = Make(LargeMetafile::Emf(400000), true);
+    {
+        const TDeferLargePictures Defer(this, [&Ready] { ++Ready; });
+        DrawnOn(*Gone, Qt::white);
+    }
+    Gone.reset();
+    QElapsedTimer Clock;
+    Clock.start();
+    PictureWorkers()->waitForDone(60000);
+    std::printf("the player of a metafile let go ended after %lld ms\n", static_cast<long long>(Clock.elapsed()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Ready, 1);
+}
+
+// A metafile played within a job asked to stop plays no further than the
+// records it has come to: of 50,000 records, no more ink than the first
+// 1,100 give.
+TEST_F(TGrafikFixture, APlayerAskedToStopEndsAtItsNextRecords)
+{
+    const auto Ink = [](int Records, bool Stopped) {
+        const TGPMetafile Meta(LargeMetafile::Emf(Records));
+        QImage Image(500, 500, QImage::Format_ARGB32);
+        Image.fill(Qt::white);
+        std::atomic<bool> Stop{Stopped};
+        const TWorkScope Scope(Stop);
+        QPainter P(&Image);
+        Meta.Play(P, QRectF(0, 0, 500, 500));
+        P.end();
+        int Count = 0;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                Count += Image.pixel(X, Y) != qRgb(255, 255, 255);
+        return Count;
+    };
+    const int Whole = Ink(50000, false);
+    const int Stopped = Ink(50000, true);
+    const int First = Ink(1100, false);
+    EXPECT_GT(Whole, 2 * First);
+    EXPECT_LE(Stopped, First);
 }

@@ -10,6 +10,7 @@
 #include "foundation/runtime/ContentVersion.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -356,4 +357,71 @@ TEST_F(FeldLinieTest, TheSampleOfAPatternWithoutElementsShowsThePatternBandAsThe
             EXPECT_LT(ColorDistance(PixelAt(sample, x, 18), Outer), 40) << x;
         }
     }
+}
+
+TEST_F(FeldLinieTest, ARowOverAFieldFarLargerThanThePageIsSteppedToWhatShowsAndDrawsAsBefore)
+{
+    // A recorded picture has no device pixels: there every element of each
+    // band is kept, as every draw kept them before. Played onto the page it
+    // gives the picture of all elements, which the page's own draw of only
+    // the elements that show must equal.
+    const auto Recorded = [](TFeldBasis& feld) {
+        QPicture picture;
+        {
+            TMyGraphics g(&picture, false, true);
+            g.Scale = 0.1f;
+            feld.Draw(g);
+        }
+        QImage image(600, 400, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.drawPicture(0, 0, picture);
+        return image;
+    };
+    for (int kind : {lkRahmen, lkHorizontal, lkVertikal})
+        for (int pattern : {int(mtOval), int(mtSchraeg1), int(mtRechteck)})
+            for (float angle : {0.0f, 30.0f, 90.0f}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " pattern " << pattern << " at " << angle);
+                auto f = Make(kind);
+                // a line across a field of 6 x 4 m around the page, or a
+                // frame 60 cm wide as high as the page: its bands cross it
+                f->PosX = kind == lkRahmen ? 300 - 3000 : 300 - 30000;
+                f->PosY = kind == lkRahmen ? 0 : 200 - 20000;
+                f->Width = kind == lkRahmen ? 6000 : 60000;
+                f->Height = kind == lkRahmen ? 400 : 40000;
+                f->PatternOn = true;
+                f->PatternKind = quint8(pattern);
+                f->ShowBackground = pattern != mtRechteck;
+                f->PatternHeight = 60;
+                f->ElementLength = 40;
+                f->ElementGap = 10;
+                f->UpdateGeometry();
+                f->SetAngle(angle);
+                const QImage page = Render(*f);
+                const int placed = f->PlacedElements;
+                const QImage all = Recorded(*f);
+                // every element: 15 apart along 2 x 6000 + 2 x 400, or 60000
+                EXPECT_GT(f->PlacedElements, 800);
+                // Qt scan-converts a path that reaches far beyond the device
+                // otherwise than one within it: the edges of the elements
+                // may differ by up to a quarter of a colour step, nothing
+                // more.
+                int differing = 0, far = 0, blue = 0;
+                for (int y = 0; y < 400; ++y)
+                    for (int x = 0; x < 600; ++x) {
+                        const int distance = ColorDistance(PixelAt(page, x, y), PixelAt(all, x, y));
+                        differing += distance > 2;
+                        far += distance > 64;
+                        blue += ColorDistance(PixelAt(page, x, y), 0xFF0000FFu) < 40;
+                    }
+                EXPECT_EQ(far, 0);
+                EXPECT_LT(differing, 600 * 400 / 50);
+                EXPECT_GT(blue, 100);
+                // The page placed only what crosses it: a band 600 px long
+                // (720 across a turned page, and the reach of an element
+                // each side) holds about 60 of the elements 15 apart, on
+                // each of the frame's four bands.
+                EXPECT_GT(placed, 0);
+                EXPECT_LE(placed, 4 * 60);
+            }
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/ContentVersion.h"
+#include "foundation/runtime/TLongOperation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -513,6 +514,86 @@ TEST_F(LayoutDocumentTest, AFailedSaveLeavesThePreviousFileIntact)
 
     // A folder that cannot be written: nothing is created, the error propagates.
     EXPECT_THROW(doc.Save(Path(QStringLiteral("fehlt/Booklet")), false), EWriteError);
+}
+
+// The progress step that runs after each field written and before each read
+// (the status window's: it lets events run and ends the operation when the
+// user closed its window) ends a save and an open half-way: the file on disk
+// and the open document stay as they were, and nothing half-written is left.
+TEST_F(LayoutDocumentTest, ASaveOrOpenEndedByTheUserLeavesFileAndDocumentAsTheyWere)
+{
+    static int Steps = 0;
+    static int CancelAt = 0;
+    struct TSteps
+    {
+        TSteps()
+        {
+            FeldHooks.ProgressStep = [] {
+                if (++Steps == CancelAt)
+                    throw EOperationCancelled();
+            };
+        }
+        ~TSteps() { FeldHooks.ProgressStep = nullptr; }
+    } StepHook;
+
+    TLayoutDocument doc;
+    TPoolSection textures;
+    textures.Entries = {QStringLiteral("alt")};
+    doc.Sections.Textures = &textures;
+    for (int i = 0; i < 300; ++i)
+        Add(doc, i % 7, i % 2, 300 + i % 500, 400, i);
+    const QString base = Path(QStringLiteral("Etikett"));
+    doc.Save(base, true);
+    // One step per field written.
+    EXPECT_EQ(Steps, 300);
+    doc.Save(base, true);
+    const QByteArray file = ReadAll(base + QStringLiteral(".mvk"));
+    const QByteArray backup = ReadAll(base + QStringLiteral(".mvbak"));
+
+    // The save is ended at its 100th field.
+    Add(doc, 0, 0, 300, 300, 1000);
+    doc.Modified = true;
+    Steps = 0;
+    CancelAt = 100;
+    EXPECT_THROW(doc.Save(base, true), EOperationCancelled);
+    EXPECT_EQ(Steps, 100);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvk")), file);
+    EXPECT_EQ(ReadAll(base + QStringLiteral(".mvbak")), backup);
+    EXPECT_EQ(LeftBeside(base), QStringList());
+    EXPECT_TRUE(doc.Modified);
+
+    // Another document is opened and the open is ended at its 200th field.
+    {
+        TLayoutDocument other;
+        TPoolSection neu;
+        neu.Entries = {QStringLiteral("neu")};
+        other.Sections.Textures = &neu;
+        for (int i = 0; i < 500; ++i)
+            Add(other, i % 7, 0, 300, 300, 5000 + i);
+        CancelAt = 0;
+        other.Save(Path(QStringLiteral("Andere")), false);
+    }
+    const std::vector<int> extras = Extras(doc);
+    SetLoadedVersions(12, 12);
+    Steps = 0;
+    CancelAt = 200;
+    EXPECT_THROW(doc.Load(Path(QStringLiteral("Andere.mvk"))), EOperationCancelled);
+    EXPECT_EQ(Steps, 200);
+    EXPECT_EQ(Extras(doc), extras);
+    EXPECT_EQ(textures.Entries, QStringList{QStringLiteral("alt")});
+    EXPECT_EQ(doc.DocumentName, QStringLiteral("Etikett"));
+    EXPECT_EQ(doc.BasePath, base);
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(LoadedFormatVersion, 12);
+    EXPECT_EQ(LoadedContentVersion, 12);
+
+    // Not ended, the open reads the whole document, a step per field.
+    Steps = 0;
+    CancelAt = 0;
+    doc.Load(Path(QStringLiteral("Andere.mvk")));
+    EXPECT_EQ(Steps, 500);
+    EXPECT_EQ(textures.Entries, QStringList{QStringLiteral("neu")});
+    EXPECT_EQ(doc.Felder(0).Count() + doc.Felder(6).Count(), 72 + 71);
 }
 
 // What the system refuses while a document is saved reaches the user with

@@ -1609,3 +1609,48 @@ TEST_F(PatternDraw, ElementsLeftOutOfADrawMoveTheColourListsOn)
         EXPECT_LT(double(Differing) / Pixels, 0.001);
     }
 }
+
+TEST_F(PatternDraw, LargeElementsInASmallFieldAreDrawnThereAsTheirTileShowsThem)
+{
+    // 40 circles of 200 mm around each element (the dialog's most and
+    // largest) in an 80 x 50 mm field: a tile of one element's period holds
+    // 16 million pixels, forty times the field's. The elements are drawn
+    // on the page instead, and show what a tile of a field far larger gives
+    // where the two fields lie over each other.
+    struct TSurfaces : TPatternCircles
+    {
+        long long Largest = 0;
+        void DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& Point) override
+        {
+            const QPaintDevice* D = G.GetPainter()->device();
+            Largest = std::max(Largest, (long long)D->width() * D->height());
+            TPatternCircles::DrawElement(G, Path, Point);
+        }
+    };
+    TSurfaces C;
+    C.CentrePaint = Solid(Red);
+    C.RingPaint = Solid(Blue);
+    C.RingCount = 40;
+    C.SatelliteRadius = 1000;
+    const TGPRectF Small(100, 100, 800, 500);
+    const QImage Page = Render(1000, 700, [&](TGPGraphics& G) { C.Draw(G, Small); });
+    EXPECT_LE(C.Largest, 1000 * 700);
+    C.Largest = 0;
+    const QImage Tiled = Render(1000, 700, [&](TGPGraphics& G) {
+        G.SetClip(Small);
+        C.Draw(G, TGPRectF(100, 100, 20000, 20000));
+    });
+    EXPECT_GT(C.Largest, 1000 * 700) << "the large field no longer goes through its tile";
+    int Differing = 0, Far = 0;
+    for (int Y = 100; Y < 600; ++Y)
+        for (int X = 100; X < 900; ++X) {
+            const int D = ColorDistance(PixelAt(Page, X, Y), PixelAt(Tiled, X, Y));
+            Differing += D > 2;
+            Far += D > 64;
+        }
+    // The tile is laid out on whole pixels: at most a few pixels of its
+    // seams differ.
+    EXPECT_LE(Far, 8);
+    EXPECT_LT(Differing, 800 * 500 / 100) << Far;
+    EXPECT_GT(Ink(Page.copy(100, 100, 800, 500)), 1000.0);
+}

@@ -2,10 +2,14 @@
 // pool stays free for the slices that Qt's image conversions on the
 // interface thread hand to it and wait for.
 #include "pictures/OffThread.h"
+#include "pictures/PictureFormats.h"
+#include "platform/base/WorkControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -100,4 +104,58 @@ TEST(PictureWorkersTest, LongJobsLeaveQtsPoolToTheInterfaceThreadsConversions)
         EXPECT_EQ(Result, 7);
         EXPECT_TRUE(Beside);
     }
+}
+
+// A job asked to stop ends inside the decoders and encoders it runs: the
+// program's own PNG codec, the platform's readers (JPEG, a PNG read by its
+// content) and the PNG writer give no picture; without the request each
+// makes its picture, and the codec tells how far it has come.
+TEST(PictureWorkersTest, DecodersAndEncodersStopWhenTheirJobIsAskedTo)
+{
+    QTemporaryDir Dir;
+    QImage Photo(1600, 1200, QImage::Format_RGB32);
+    for (int Y = 0; Y < Photo.height(); ++Y)
+        for (int X = 0; X < Photo.width(); ++X)
+            Photo.setPixel(X, Y, qRgb(X % 256, Y % 256, (X * Y) % 256));
+    const QString Png = Dir.filePath(QStringLiteral("foto.png"));
+    const QString Jpeg = Dir.filePath(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(Photo.save(Png, "PNG"));
+    ASSERT_TRUE(Photo.save(Jpeg, "JPEG", 90));
+    QFile Bytes(Png);
+    ASSERT_TRUE(Bytes.open(QIODevice::ReadOnly));
+    const QByteArray PngBytes = Bytes.readAll();
+
+    const struct
+    {
+        const char* Name;
+        std::function<bool()> Made;
+    } Cases[] = {
+        {"PNG-Datei (eigener Codec)", [&] { return !LoadPictureFile(Png).isNull(); }},
+        {"JPEG-Datei", [&] { return !LoadPictureFile(Jpeg).isNull(); }},
+        {"PNG-Bytes", [&] { return !DecodePicture(PngBytes).isNull(); }},
+        {"PNG schreiben", [&] { return !EncodePicturePNG(Photo).isEmpty(); }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TWorkControl Going;
+        {
+            const TWorkScope Scope(&Going);
+            EXPECT_TRUE(C.Made());
+        }
+        TWorkControl Stopped;
+        Stopped.Stop = true;
+        {
+            const TWorkScope Scope(&Stopped);
+            EXPECT_FALSE(C.Made());
+        }
+    }
+    // The codec's rows tell the share done.
+    TWorkControl Told;
+    {
+        const TWorkScope Scope(&Told);
+        TWorkScope::Step(0, 500);
+        ASSERT_FALSE(LoadPictureFile(Png).isNull());
+    }
+    EXPECT_GT(Told.PerMille.load(), 400);
+    EXPECT_LE(Told.PerMille.load(), 500);
 }

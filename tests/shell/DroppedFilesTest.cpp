@@ -4,6 +4,8 @@
 #include "common/BadPictures.h"
 #include "common/ModalWindow.h"
 #include "common/FeldDialogKit.h"
+#include "common/LargeMetafile.h"
+#include "common/PngBytes.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "document/TFeldBild.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -474,4 +477,78 @@ TEST_F(TDropFixture, NewObjectCommandStaysOffAndNewGraphicCommandIsOn)
     ASSERT_NE(Grafik, nullptr);
     EXPECT_FALSE(Objekt->isEnabled());
     EXPECT_TRUE(Grafik->isEnabled());
+}
+
+// A large picture dropped, dropped on a picture field and pasted, and a
+// large metafile dropped: once the work lasts, the status window shows its
+// progress and "Abbrechen"; "Abbrechen" stops the decode and adds nothing,
+// no undo step either, and the field dropped on keeps its picture. Without
+// it the picture arrives; the metafile is read beside the interface and
+// becomes a graphic field with its bytes.
+TEST_F(TDropFixture, AbbrechenOfALargeDropOrPasteAddsNothing)
+{
+    const QString Big = File(QStringLiteral("riesig.png"), PlainPng(12000, 12000, qRgb(30, 140, 200)));
+    const QString Emf = File(QStringLiteral("plan.emf"), LargeMetafile::Emf(200000));
+    ShowSheet(100);
+    auto Target = TFeldBild::CreateFromFile(Picture(QStringLiteral("alt.png")), Main->CurrentBereich(),
+                                            View(), 0, 0);
+    TFeldBild* Held = Place(std::move(Target), 300, 300);
+    const QString HeldName = Held->Bild->DateiName;
+    QAction* Paste = Main->Action(QStringLiteral("AcEditPasteBild"));
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Act;
+    } Cases[] = {
+        {"abgelegt", [&] { Drop({Big}, 600, 100); }},
+        {"auf ein Bildfeld", [&] {
+             Main->SetCurrentFeld(Held);
+             Answer(QStringLiteral("Ja"));
+             Drop({Big}, 100, 100);
+         }},
+        {"eingefügt", [&] {
+             auto* Data = new QMimeData;
+             Data->setData(QStringLiteral("image/png"), PlainPng(12000, 12000, qRgb(30, 140, 200)));
+             QApplication::clipboard()->setMimeData(Data);
+             RunUntil([Paste] { return Paste->isEnabled(); });
+             Paste->trigger();
+         }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const int Count = List().Count();
+        const int Undos = Main->Undo()->Count();
+        int Percent = -1;
+        bool Clicked = false;
+        QTimer Stop;
+        QObject::connect(&Stop, &QTimer::timeout, [&] {
+            if (!StatusWindow()->Shown() || Clicked)
+                return;
+            Percent = StatusWindow()->ShownPercent();
+            Clicked = true;
+            StatusWindow()->CancelButton()->click();
+        });
+        Stop.start(50);
+        C.Act();
+        Stop.stop();
+        EXPECT_TRUE(Clicked) << "no status window";
+        EXPECT_GE(Percent, 0);
+        EXPECT_FALSE(StatusWindow()->Shown());
+        EXPECT_EQ(List().Count(), Count);
+        EXPECT_EQ(Main->Undo()->Count(), Undos);
+        EXPECT_EQ(Held->Bild->DateiName, HeldName);
+    }
+    QApplication::clipboard()->clear();
+
+    // Without "Abbrechen" the picture and the metafile arrive.
+    Drop({Big}, 600, 100);
+    ASSERT_EQ(List().Count(), 2);
+    EXPECT_EQ(dynamic_cast<TFeldBild*>(List().Items(1))->Bild->DateiName, QStringLiteral("riesig.png"));
+    ASSERT_TRUE(DropFilesAt(View(), {Emf}, View()->PageMapping().map(QPoint(200, 700))));
+    ASSERT_EQ(List().Count(), 3);
+    auto* Grafik = dynamic_cast<TFeldGrafik*>(List().Items(2));
+    ASSERT_NE(Grafik, nullptr);
+    EXPECT_EQ(Grafik->FileName, QStringLiteral("plan.emf"));
+    EXPECT_EQ(Grafik->Data.size(), QFileInfo(Emf).size());
+    EXPECT_EQ(Main->Undo()->LastCaption(), QStringLiteral("Neues Grafikfeld"));
 }

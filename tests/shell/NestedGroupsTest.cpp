@@ -70,6 +70,9 @@ TEST_F(TNestedGroupsFixture, SixtyThousandNestedGroupsAreAReadErrorFromAFileAndF
     const int Fields = List().Count();
     ASSERT_TRUE(Main->LoadLayout(Dir.filePath(QStringLiteral("Zwei.mvk"))));
     ASSERT_EQ(List().Count(), Fields);
+    // The open's status window gives the keys back to the main window.
+    RunUntil([this] { return QApplication::activeWindow() == Main.get(); });
+    ASSERT_EQ(QApplication::activeWindow(), Main.get());
 
     // From the clipboard with Ctrl+Alt+V.
     ExtClipboard().SetFormatStream(ClipboardFormatWQSField(), Nested(ClipOne, ClipTwo, 60000));

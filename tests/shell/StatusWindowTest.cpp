@@ -1,5 +1,6 @@
 #include "controls/TExtProgressBar.h"
 #include "controls/TProgressLine.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "shell/TFrmStatus.h"
 
 #include <QApplication>
@@ -177,6 +178,8 @@ TEST_F(TStatusFixture, ClosingTheWindowOfARunningOperationCancelsItInEveryMode)
             ASSERT_TRUE(Status.isVisible());
             EXPECT_FALSE(Status.CancelRequested());
             EXPECT_TRUE(Status.CancelButton()->isVisible());
+            // A step of the operation goes on until the user ends it.
+            EXPECT_NO_THROW(Status.Step());
             if (Way == Close)
                 EXPECT_FALSE(Status.close());
             else if (Way == Escape)
@@ -187,6 +190,8 @@ TEST_F(TStatusFixture, ClosingTheWindowOfARunningOperationCancelsItInEveryMode)
             EXPECT_TRUE(Status.CancelRequested());
             EXPECT_TRUE(Status.isVisible());
             EXPECT_TRUE(Status.Shown());
+            // The operation's next step ends it.
+            EXPECT_THROW(Status.Step(), EOperationCancelled);
             Status.HideStatus(true);
             EXPECT_FALSE(Status.isVisible());
             EXPECT_FALSE(Status.CancelButton()->isVisible());

@@ -14,6 +14,7 @@
 #include "fills/TFillInfo.h"
 #include "foundation/runtime/TLongOperation.h"
 #include "pictures/TBild.h"
+#include "shell/TFrmStatus.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -57,7 +58,8 @@ struct TKeysWhileBusy : QObject
         connect(&Poll, &QTimer::timeout, this, [this] {
             if (!Busy())
                 return;
-            if (QWidget* Modal = QApplication::activeModalWidget())
+            // (The status window with "Abbrechen" is the work's own.)
+            if (QWidget* Modal = QApplication::activeModalWidget(); Modal && Modal != StatusWindow())
                 Opened << Modal->windowTitle();
             // Installed (again) while the work runs, so that it sees the
             // input before the filter of the long operation.

@@ -5,6 +5,7 @@
 // wait; the print ends with all its pages, the document is the same with its
 // field, and the close asked for is answered once the print has ended. A
 // backup clicked again while it runs runs once.
+#include "FieldPageFixture.h"
 #include "MainWindowFixture.h"
 #include "backup/BackupCopyFrm.h"
 #include "backup/BackupFrm.h"
@@ -39,6 +40,7 @@
 
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include <xcb/xcb.h>
@@ -122,6 +124,49 @@ void CloseThroughWindowManager(const QWidget* Window)
                    reinterpret_cast<const char*>(&Event));
     xcb_flush(Connection);
 }
+
+// Media 1 to Count in the data files, the data source of a series print:
+// the print dialog's choice of media takes them all. What it changed is put
+// back when it goes.
+struct TSeriesMedia
+{
+    TSeriesMedia(const QString& Folder, TFrmMain* Main, int Count)
+    {
+        std::vector<int> Numbers(static_cast<size_t>(Count));
+        std::iota(Numbers.begin(), Numbers.end(), 1);
+        WriteMediumFiles(Folder, Numbers, [](int N) {
+            CurrentMedium = TMediumData();
+            CurrentMedium.KassPraefix = QStringLiteral("T");
+            CurrentMedium.KassZiffern = QString::number(N);
+            CurrentMedium.KassTitel = QStringLiteral("Band %1").arg(N);
+        }, QStringLiteral("K_T1.pvd"));
+        // The main window was started before the files were written: it
+        // reads them from the data folder.
+        MediumFolder = Folder + QStringLiteral("/Daten-Root/Daten/");
+        DatenQuelle = dqDateien;
+        EXPECT_NE(Main->DataSources(), nullptr);
+        // The print dialog offers the series once a data source is
+        // connected; the media come from the data files.
+        if (Main->DataSources())
+            Main->DataSources()->KSVConnected = true;
+        TDlgDrucken::PickMedia = [Count](std::vector<TMediumChoice>& Chosen, QWidget*) {
+            Chosen.clear();
+            for (int N = 1; N <= Count; ++N)
+                Chosen.push_back({QStringLiteral("T%1").arg(N), nullptr});
+            return true;
+        };
+    }
+    ~TSeriesMedia()
+    {
+        TDlgDrucken::PickMedia = Picker;
+        CurrentMedium = TMediumData();
+        MediumFolder.clear();
+    }
+    TSeriesMedia(const TSeriesMedia&) = delete;
+    TSeriesMedia& operator=(const TSeriesMedia&) = delete;
+
+    std::function<bool(std::vector<TMediumChoice>&, QWidget*)> Picker = TDlgDrucken::PickMedia;
+};
 
 struct XServerLongOperation : TMainWindowFixture
 {
@@ -320,38 +365,7 @@ TEST_F(XServerLongOperation, CommandsKeysClicksAndClosesWaitUntilASeriesPrintOfM
         return;
 
     static constexpr int Media = 100;
-    std::vector<int> Numbers(Media);
-    std::iota(Numbers.begin(), Numbers.end(), 1);
-    WriteMediumFiles(Dir.path(), Numbers, [](int N) {
-        CurrentMedium = TMediumData();
-        CurrentMedium.KassPraefix = QStringLiteral("T");
-        CurrentMedium.KassZiffern = QString::number(N);
-        CurrentMedium.KassTitel = QStringLiteral("Band %1").arg(N);
-    }, QStringLiteral("K_T1.pvd"));
-    // The main window was started before the files were written: it reads
-    // them from the data folder.
-    MediumFolder = Dir.path() + QStringLiteral("/Daten-Root/Daten/");
-    struct TReset
-    {
-        std::function<bool(std::vector<TMediumChoice>&, QWidget*)> Picker = TDlgDrucken::PickMedia;
-        ~TReset()
-        {
-            TDlgDrucken::PickMedia = Picker;
-            CurrentMedium = TMediumData();
-            MediumFolder.clear();
-        }
-    } Reset;
-    DatenQuelle = dqDateien;
-    ASSERT_NE(Main->DataSources(), nullptr);
-    // The print dialog offers the series once a data source is connected;
-    // the media come from the data files.
-    Main->DataSources()->KSVConnected = true;
-    TDlgDrucken::PickMedia = [](std::vector<TMediumChoice>& Chosen, QWidget*) {
-        Chosen.clear();
-        for (int N = 1; N <= Media; ++N)
-            Chosen.push_back({QStringLiteral("T%1").arg(N), nullptr});
-        return true;
-    };
+    const TSeriesMedia Series(Dir.path(), Main.get(), Media);
     PrintWhileTheUserActs(Queue, Media, [](TDlgDrucken* Print) {
         Print->RBVideo->setChecked(true);
         Print->BtnVEAuswaehlen->click();
@@ -928,22 +942,195 @@ TEST_F(XServerLongOperation, KeysAndClosesDuringAGalleryDownloadWaitUntilItHasEn
     EXPECT_TRUE(Main->DocumentModified());
 }
 
-// The status window of a print of 100 labels closed as a user closes a
-// window (the window manager's close, Alt+F4) while the third sheet is
-// printed: the print stops with nothing sent to the queue, and the close of
-// the main window asked for meanwhile is answered once it has ended (the
-// question to save, which the user cancels).
-TEST_F(XServerLongOperation, ClosingTheWindowOfAPrintStopsItAndKeepsTheMainWindowsClose)
+// Each long operation under the status window, its window closed as a user
+// closes a window (the window manager's close, Alt+F4) while it runs, with
+// a close of the main window asked for just before: the operation stops and
+// leaves what it had not finished as it was (nothing sent to the queue, the
+// old file whole with no temporary file beside it, the document shown before
+// an open), the close of the main window is answered once it has ended (the
+// question to save, which the user cancels), and the program takes the
+// user's keys again. Each operation is made long by what the test gives it.
+TEST_F(XServerLongOperation, ClosingTheWindowOfALongOperationStopsItAndKeepsTheMainWindowsClose)
 {
-    QString Queue;
-    NeedPrinting(Queue);
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    UseKinds({skLabel});
-    TFeldFlaeche* Field = AddArea(100, 100, 600, 400, 0xFF3060C0u);
-    TLayoutDocument* Document = &Main->Document();
-    const int Fields = List().Count();
-    SharedPrinter().SetPrinterName(Queue);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X server (the test_shell_xserver run)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        FAIL() << "xdotool is missing (scripts/setup installs it)";
+    const QString Queue = qEnvironmentVariable("MV_CUPS_QUEUE");
+    const bool CanPrint = !Queue.isEmpty() && SharedPrinter().GetPrinters().contains(Queue);
+    if (!CanPrint && PrintingRequired())
+        FAIL() << "no CUPS test queue (printing is required: MV_REQUIRE_PRINTING=1)";
+
+    // A document of many fields: its save and its open take a while.
+    constexpr int ManyFields = 40000;
+    const auto FillWithFields = [this](int Count) {
+        UseKinds({skLabel});
+        TLayoutBereich* Bereich = Main->CurrentBereich();
+        for (int I = 0; I < Count; ++I) {
+            auto F = std::make_unique<TFeldFlaeche>(Bereich, Main->PageView()->Preview(), float(10 + I % 50 * 10),
+                                                    float(10 + I / 50 % 50 * 10));
+            F->SetWidth(8);
+            F->SetHeight(8);
+            F->Fuellung->Filled = true;
+            F->Fuellung->SetSolidColor(0xFF000000u | ARGB(I * 2654435761u >> 8));
+            F->IsNew = false;
+            List().AddFeld(std::move(F));
+        }
+        Main->UpdateActions();
+        Main->PageView()->InvalidatePage();
+    };
+    const auto ReadBytes = [](const QString& Path) {
+        QFile F(Path);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    };
+    const auto Print = [this](const std::function<void(TDlgDrucken*)>& Choose) {
+        WhenShown(
+            [Choose](QDialog* D) {
+                auto* Dialog = qobject_cast<TDlgDrucken*>(D);
+                ASSERT_NE(Dialog, nullptr) << D->windowTitle().toStdString();
+                Choose(Dialog);
+                QTest::mouseClick(Dialog->BtnOK, Qt::LeftButton);
+            },
+            10000);
+        Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
+    };
+
+    struct TOperation
+    {
+        const char* Name;
+        // The name of its status window's screenshot.
+        QString Shot;
+        bool Prints;
+        // Makes what the operation works on; once, before both ways.
+        std::function<void()> Prepare;
+        // Runs the command until it has ended.
+        std::function<void()> Run;
+        // The status window's text once the operation is well under way.
+        QString Running;
+        // What the stopped operation left.
+        std::function<void()> CheckStopped;
+    };
+    std::optional<TSeriesMedia> Series;
+    int LastJob = 0;
+    QString SavedBase, SavedFile, OpenedFile;
+    QByteArray SavedBytes;
+    TLayoutDocument* Shown = nullptr;
+    int ShownFields = 0;
+    QStringList Pictures;
+    const auto ExpectNothingPrinted = [&] {
+        EXPECT_EQ(SharedPrinter().LastJobId(), LastJob);
+        EXPECT_FALSE(SharedPrinter().Printing());
+    };
+    const std::vector<TOperation> Operations = {
+        {"print of 100 labels", QStringLiteral("druck"), true,
+         [&] {
+             UseKinds({skLabel});
+             AddArea(100, 100, 600, 400, 0xFF3060C0u);
+             SharedPrinter().SetPrinterName(Queue);
+         },
+         [&] {
+             LastJob = SharedPrinter().LastJobId();
+             Print([](TDlgDrucken* D) { D->IIKopien->setValue(100); });
+         },
+         QStringLiteral("Blatt 3 "), ExpectNothingPrinted},
+        {"series print of 100 media", QStringLiteral("serie"), true,
+         [&] {
+             Main->NewDocument();
+             UseKinds({skLabel});
+             AddArea(100, 100, 600, 400, 0xFF3060C0u);
+             Series.emplace(Dir.path(), Main.get(), 100);
+         },
+         [&] {
+             LastJob = SharedPrinter().LastJobId();
+             Print([](TDlgDrucken* D) {
+                 D->RBVideo->setChecked(true);
+                 D->BtnVEAuswaehlen->click();
+             });
+         },
+         QStringLiteral("Blatt 3 "), ExpectNothingPrinted},
+        {"save of a large document", QStringLiteral("speichern"), false,
+         [&] {
+             Series.reset();
+             Main->NewDocument();
+             FillWithFields(ManyFields);
+             SavedBase = Dir.filePath(QStringLiteral("Gross"));
+             SavedFile = SavedBase + LayoutExtension;
+             Main->Document().Save(SavedBase, false);
+             SavedBytes = ReadBytes(SavedFile);
+             ASSERT_FALSE(SavedBytes.isEmpty());
+             // One more field: the save would change the file.
+             AddArea(100, 100, 600, 400, 0xFF3060C0u);
+         },
+         [&] { Main->Action(QStringLiteral("AcDateiSpeichern"))->trigger(); },
+         QStringLiteral("wird gespeichert"),
+         [&] {
+             // The old file is whole, and no temporary file is left.
+             EXPECT_TRUE(ReadBytes(SavedFile) == SavedBytes) << "the file was changed";
+             const QStringList Beside = QDir(Dir.path()).entryList({QStringLiteral("Gross*")}, QDir::Files);
+             EXPECT_EQ(Beside, QStringList{QFileInfo(SavedFile).fileName()}) << Beside.join(u' ').toStdString();
+             EXPECT_EQ(List().Count(), ManyFields + 1);
+         }},
+        {"open of a large document", QStringLiteral("laden"), false,
+         [&] {
+             // The large document of the save is opened from a small one.
+             OpenedFile = SavedFile;
+             Main->NewDocument();
+             UseKinds({skLabel});
+             AddArea(100, 100, 600, 400, 0xFF3060C0u);
+             Main->Document().DocumentName = QStringLiteral("Klein");
+             Shown = &Main->Document();
+             ShownFields = List().Count();
+         },
+         [&] { Main->LoadLayout(OpenedFile); },
+         QStringLiteral("wird geladen"),
+         [&] {
+             // The document shown before is the same, with its one field.
+             EXPECT_EQ(&Main->Document(), Shown);
+             EXPECT_EQ(Main->Document().DocumentName, QStringLiteral("Klein"));
+             EXPECT_EQ(List().Count(), ShownFields);
+         }},
+        {"drop of 40 photos", QStringLiteral("fotos"), false,
+         [&] {
+             // Camera photos of 3000 x 2000 pixels.
+             QImage Photo(3000, 2000, QImage::Format_RGB32);
+             std::mt19937 Random(5);
+             for (int Y = 0; Y < Photo.height(); ++Y) {
+                 auto* Line = reinterpret_cast<QRgb*>(Photo.scanLine(Y));
+                 for (int X = 0; X < Photo.width(); ++X)
+                     Line[X] = qRgb((X / 7 + int(Random() % 32)) & 0xFF, (Y / 5 + int(Random() % 32)) & 0xFF,
+                                    (X + Y) / 19 & 0xFF);
+             }
+             for (int I = 0; I < 40; ++I) {
+                 Pictures << Dir.filePath(QStringLiteral("Foto%1.jpg").arg(I));
+                 ASSERT_TRUE(Photo.save(Pictures.last(), "JPG", 90));
+             }
+             Main->NewDocument();
+             UseKinds({skLabel});
+             ShownFields = List().Count();
+         },
+         [&] {
+             // On an empty page, so that each picture becomes a field of its
+             // own.
+             Main->NewDocument();
+             UseKinds({skLabel});
+             Main->SetDocumentModified(true);
+             // Several pictures are asked about first.
+             WhenShown([](QDialog* D) {
+                 for (QPushButton* B : D->findChildren<QPushButton*>())
+                     if (B->text().remove(QLatin1Char('&')) == QLatin1String("Bildfelder erzeugen"))
+                         B->click();
+             });
+             TPreview* View = Main->PageView()->Preview();
+             ASSERT_TRUE(DropFilesAt(View, Pictures, View->rect().center()));
+         },
+         QStringLiteral("Bildfelder erzeugen"),
+         [&] {
+             // The pictures placed before the stop stay; the rest are not.
+             std::printf("[          ] %d of %lld pictures placed\n", List().Count(), static_cast<long long>(Pictures.size()));
+             EXPECT_LT(List().Count(), ShownFields + int(Pictures.size()));
+         }},
+    };
+
     Main->show();
     Main->raise();
     Main->activateWindow();
@@ -951,72 +1138,81 @@ TEST_F(XServerLongOperation, ClosingTheWindowOfAPrintStopsItAndKeepsTheMainWindo
     RunUntil([M] { return QApplication::activeWindow() == M; });
 
     enum TWay { WindowManager, AltF4 };
-    for (const TWay Way : {WindowManager, AltF4}) {
-        SCOPED_TRACE(Way == WindowManager ? "the window manager's close" : "Alt+F4");
-        Main->SetDocumentModified(true);
-        const int LastJob = SharedPrinter().LastJobId();
-        bool Closed = false;
-        QElapsedTimer SinceClosed;
-        QString LastSheet;
-        QStringList During, Afterwards;
-        QTimer Driver;
-        QObject::connect(&Driver, &QTimer::timeout, [&] {
-            const TFrmStatus* Status = StatusWindow();
-            const bool Printing = Status && Status->Shown() && TLongOperation::Running();
-            if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
-                if (qobject_cast<TDlgDrucken*>(D))
-                    return;
-                (Printing ? During : Afterwards) << D->windowTitle();
-                D->done(QDialog::Rejected);
-                return;
-            }
-            if (Printing)
-                LastSheet = Status->Text();
-            if (Closed || !Printing || !Status->Text().contains(QStringLiteral("Blatt 3 ")))
-                return;
-            // The print lets events run once per sheet: the closes are sent
-            // now and arrive while the next sheets print.
-            Closed = true;
-            SaveScreenshot(StatusWindow(), QStringLiteral("status-druck-abbrechen"));
-            CloseThroughWindowManager(Main.get());
-            SinceClosed.start();
-            if (Way == WindowManager)
-                CloseThroughWindowManager(StatusWindow());
-            else
-                AltF4In(StatusWindow());
-        });
-        Driver.start(0);
-        WhenShown(
-            [](QDialog* D) {
-                auto* Print = qobject_cast<TDlgDrucken*>(D);
-                ASSERT_NE(Print, nullptr) << D->windowTitle().toStdString();
-                Print->IIKopien->setValue(100);
-                QTest::mouseClick(Print->BtnOK, Qt::LeftButton);
-            },
-            10000);
-        Main->Action(QStringLiteral("AcDateiDrucken"))->trigger();
-        const qint64 EndedAfterMs = Closed ? SinceClosed.elapsed() : -1;
-        QElapsedTimer Clock;
-        Clock.start();
-        while (Afterwards.isEmpty() && Clock.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Driver.stop();
-
-        ASSERT_TRUE(Closed) << "the print ended before its third sheet";
-        std::printf("[          ] the print ended %lld ms after its window was closed, at \"%s\"\n",
-                    static_cast<long long>(EndedAfterMs), qPrintable(LastSheet));
-        EXPECT_FALSE(StatusWindow()->Shown());
-        EXPECT_FALSE(TLongOperation::Running());
-        // Nothing reached the queue.
-        EXPECT_EQ(SharedPrinter().LastJobId(), LastJob);
-        EXPECT_FALSE(SharedPrinter().Printing());
-        EXPECT_TRUE(During.isEmpty()) << During.join(u',').toStdString();
-        EXPECT_EQ(Afterwards, QStringList{QStringLiteral("Änderungen speichern?")});
-        EXPECT_TRUE(Main->isVisible());
-        EXPECT_EQ(&Main->Document(), Document);
-        EXPECT_EQ(List().Count(), Fields);
-        EXPECT_EQ(List().IndexOf(Field), Fields - 1);
-        if (HasFailure())
+    for (const TOperation& Operation : Operations) {
+        SCOPED_TRACE(Operation.Name);
+        if (Operation.Prints && !CanPrint) {
+            std::printf("[          ] left out without the CUPS test queue: %s\n", Operation.Name);
+            continue;
+        }
+        Operation.Prepare();
+        if (HasFatalFailure())
             return;
+        for (const TWay Way : {WindowManager, AltF4}) {
+            SCOPED_TRACE(Way == WindowManager ? "the window manager's close" : "Alt+F4");
+            Main->SetDocumentModified(true);
+            bool Closed = false, Ended = false;
+            QElapsedTimer SinceClosed;
+            QStringList During, Afterwards;
+            // Dialogs the operation asks itself (the print dialog, the
+            // question before a drop) are answered by its row.
+            const auto OwnDialog = [](QDialog* D) {
+                return qobject_cast<TDlgDrucken*>(D) || D->windowTitle() == QStringLiteral("Bilder einfügen ...");
+            };
+            QTimer Driver;
+            QObject::connect(&Driver, &QTimer::timeout, [&] {
+                TFrmStatus* Status = StatusWindow();
+                const bool Running = Status && Status->Shown() && TLongOperation::Running();
+                if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget()); D && D->isVisible()) {
+                    if (OwnDialog(D))
+                        return;
+                    (Ended ? Afterwards : During) << D->windowTitle();
+                    D->done(QDialog::Rejected);
+                    return;
+                }
+                if (Closed || !Running || !Status->Text().contains(Operation.Running))
+                    return;
+                // The operation runs: the user closes the main window, then
+                // the operation's own window.
+                Closed = true;
+                if (Way == WindowManager)
+                    SaveScreenshot(Status, QStringLiteral("status-%1").arg(Operation.Shot));
+                CloseThroughWindowManager(Main.get());
+                SinceClosed.start();
+                if (Way == WindowManager)
+                    CloseThroughWindowManager(Status);
+                else
+                    AltF4In(Status);
+            });
+            Driver.start(0);
+            Operation.Run();
+            const qint64 EndedAfterMs = Closed ? SinceClosed.elapsed() : -1;
+            Ended = true;
+            QElapsedTimer Clock;
+            Clock.start();
+            while (Afterwards.isEmpty() && Clock.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            ASSERT_TRUE(Closed) << "the operation ended before its window was closed";
+            std::printf("[          ] %s: ended %lld ms after its window was closed\n", Operation.Name,
+                        static_cast<long long>(EndedAfterMs));
+            EXPECT_FALSE(StatusWindow()->Shown());
+            EXPECT_FALSE(TLongOperation::Running());
+            EXPECT_TRUE(During.isEmpty()) << During.join(u',').toStdString();
+            EXPECT_EQ(Afterwards, QStringList{QStringLiteral("Änderungen speichern?")});
+            EXPECT_TRUE(Main->isVisible());
+            Operation.CheckStopped();
+
+            // The program takes the user's keys again: Ctrl+N in the main
+            // window asks to save the document first.
+            Afterwards.clear();
+            SendUserInput({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(Main->winId()),
+                           QStringLiteral("key"), QStringLiteral("ctrl+n")});
+            Clock.restart();
+            while (Afterwards.isEmpty() && Clock.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            Driver.stop();
+            EXPECT_EQ(Afterwards, QStringList{QStringLiteral("Änderungen speichern?")}) << "the key was not taken";
+            if (HasFailure())
+                return;
+        }
     }
 }

@@ -2,6 +2,7 @@
 // font file for every family (installed, twinned or missing), the same bold
 // decision (a bold face, or bold simulated on the regular one) and so the
 // same line breaks.
+#include "common/LineBreakTable.h"
 #include "common/RtfLaidLines.h"
 #include "controls/TRichEditLayout.h"
 #include "foundation/textpaths/ProgramFonts.h"
@@ -335,49 +336,61 @@ TEST(RichFaces, ThePageBreaksEveryLineAlikeAtEveryResolutionAndZoomAndInAPdf)
     rtf += u'}';
 
     // the lines drawn on a surface in tenths of a millimetre at a zoom
-    auto linesOn = [&](QPaintDevice& Device, float Width, float Zoom) {
+    auto linesOn = [&](const QString& Rtf, QPaintDevice& Device, float Width, float Zoom) {
         TGPGraphics g(&Device);
         g.SetPageUnit(TGPUnit::Millimeter);
         g.SetPageScale(0.1f * Zoom);
         std::vector<TRtfLaidLine> lines;
-        DrawRtfText(g, rtf, TGPRectF(10, 10, Width, 1e6f), 0, 0, &lines);
+        DrawRtfText(g, Rtf, TGPRectF(10, 10, Width, 1e6f), 0, 0, &lines);
         return RtfLineTexts(lines);
     };
-    auto onBitmap = [&](int Dpi, float Width, float Zoom) {
+    auto onBitmap = [&](const QString& Rtf, int Dpi, float Width, float Zoom) {
         QImage image(200, 200, QImage::Format_ARGB32);
         image.fill(Qt::white);
         image.setDotsPerMeterX(int(std::lround(Dpi / 0.0254)));
         image.setDotsPerMeterY(int(std::lround(Dpi / 0.0254)));
-        return linesOn(image, Width, Zoom);
+        return linesOn(Rtf, image, Width, Zoom);
     };
-    auto onPdf = [&](int Dpi, float Width) {
+    auto onPdf = [&](const QString& Rtf, int Dpi, float Width) {
         QByteArray pdf;
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(Dpi);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        return linesOn(writer, Width, 1);
+        return linesOn(Rtf, writer, Width, 1);
     };
-    for (const float width : widths) {
-        const QStringList screen = onBitmap(96, width, 1);
-        ASSERT_GT(screen.size(), 240);
-        auto expectSame = [&](const QStringList& Other, const std::string& Where) {
-            int differing = 0;
-            for (qsizetype i = 0; i < std::max(screen.size(), Other.size()); ++i)
-                if (screen.value(i) != Other.value(i) && ++differing <= 3)
-                    ADD_FAILURE() << Where << ", " << width / 10 << " mm, line " << i << ":\n  96 dpi "
-                                  << screen.value(i).toStdString() << "\n  here   " << Other.value(i).toStdString();
-            EXPECT_EQ(differing, 0) << Where << ", " << width / 10 << " mm";
-        };
-        expectSame(onBitmap(96, width, 0.5f), "96 dpi at 50 %");
-        expectSame(onBitmap(96, width, 2.37f), "96 dpi at 237 %");
-        for (const int dpi : {150, 254, 300, 600})
-            expectSame(onBitmap(dpi, width, 1), std::to_string(dpi) + " dpi");
-        // (a PDF takes its text slowly: two of the widths)
-        if (width == widths[1] || width == widths[3])
-            expectSame(onPdf(width == widths[1] ? 300 : 1200, width), "PDF");
-    }
+    // Every width of a table at every resolution and zoom; a PDF page at
+    // the widths PdfWidths picks (a PDF takes its text slowly).
+    auto expectAlike = [&](const QString& Rtf, qsizetype Paragraphs, const char* Table, auto PdfWidth) {
+        for (const float width : widths) {
+            const QStringList screen = onBitmap(Rtf, 96, width, 1);
+            ASSERT_GT(screen.size(), Paragraphs) << Table;
+            auto expectSame = [&](const QStringList& Other, const std::string& Where) {
+                int differing = 0;
+                for (qsizetype i = 0; i < std::max(screen.size(), Other.size()); ++i)
+                    if (screen.value(i) != Other.value(i) && ++differing <= 3)
+                        ADD_FAILURE() << Table << ", " << Where << ", " << width / 10 << " mm, line " << i
+                                      << ":\n  96 dpi " << screen.value(i).toStdString() << "\n  here   "
+                                      << Other.value(i).toStdString();
+                EXPECT_EQ(differing, 0) << Table << ", " << Where << ", " << width / 10 << " mm";
+            };
+            expectSame(onBitmap(Rtf, 96, width, 0.5f), "96 dpi at 50 %");
+            expectSame(onBitmap(Rtf, 96, width, 2.37f), "96 dpi at 237 %");
+            for (const int dpi : {150, 254, 300, 600})
+                expectSame(onBitmap(Rtf, dpi, width, 1), std::to_string(dpi) + " dpi");
+            if (const int dpi = PdfWidth(width); dpi > 0)
+                expectSame(onPdf(Rtf, dpi, width), "PDF at " + std::to_string(dpi) + " dpi");
+        }
+    };
+    expectAlike(rtf, 240, "faces and stand-ins",
+                [&](float Width) { return Width == widths[1] ? 300 : Width == widths[3] ? 1200 : 0; });
+    // the generated table: installed faces, 7 to 72 points, tabs, hyphens,
+    // ligatures, marks, emoji, Hebrew, Arabic and mixed faces; every width
+    // also on a PDF page
+    const TLineBreakTable table;
+    expectAlike(table.Rtf, table.Names.size(), "generated table",
+                [&](float Width) { return Width == widths[0] || Width == widths[2] ? 300 : 1200; });
 }
 
 // A change in a long paragraph breaks again only the lines it can move; the

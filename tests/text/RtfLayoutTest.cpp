@@ -4,9 +4,16 @@
 #include "foundation/textpaths/ProgramFonts.h"
 #include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/fonts/FaceRawFont.h"
 #include "platform/richedit/RichTextDocument.h"
+#include "common/Screenshot.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -430,4 +437,126 @@ TEST(RtfLayout, ARunOverSeveralLinesKeepsItsFormatOnEveryLine)
     // right edge
     ASSERT_EQ(lines[0].Pieces.size(), 3u);
     EXPECT_NEAR(lines[0].Pieces.back().X + lines[0].Pieces.back().Width, 300 * kTwipsPerPixel, 2);
+}
+
+namespace {
+
+// How far two pictures' ink (pixels darker than half) lies apart: the
+// pixels inked in one and not the other over those inked in either, at the
+// best of small shifts of B against A (the two draw with different glyph
+// rasterisers).
+double InkApart(const QImage& A, const QImage& B)
+{
+    double best = 1;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            int either = 0, one = 0;
+            for (int y = 0; y < A.height(); ++y)
+                for (int x = 0; x < A.width(); ++x) {
+                    const bool a = qGray(A.pixel(x, y)) < 128;
+                    const QPoint q(x + dx, y + dy);
+                    const bool b = B.rect().contains(q) && qGray(B.pixel(q)) < 128;
+                    either += a || b;
+                    one += a != b;
+                }
+            if (either > 0)
+                best = std::min(best, double(one) / either);
+        }
+    return best;
+}
+
+// The picture with the box of its ink mirrored left to right in place.
+QImage MirroredInk(const QImage& Image)
+{
+    QRect box;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (qGray(Image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    QImage out = Image.copy();
+    QPainter(&out).drawImage(box.topLeft(), Image.copy(box).mirrored(true, false));
+    return out;
+}
+
+} // namespace
+
+// Hebrew and Arabic on the page stand right to left, the Arabic letters
+// joined, as Qt's own shaping shows them in the edit: a Hebrew word, an
+// Arabic phrase, and a German line with a Hebrew phrase in it (its words in
+// turn from the right) look like the same text laid out by Qt in the same
+// face, on a bitmap and on a PDF page read back by pdftoppm.
+TEST(RtfLayout, HebrewAndArabicStandRightToLeftAndJoinedAsTheEditShowsThem)
+{
+    RegisterProgramFonts();
+    const auto face = TGPFontFamily::OfDocumentFont(QStringLiteral("DejaVu Sans")).Face(0);
+    ASSERT_TRUE(face);
+    const QString texts[] = {QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
+                             QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
+                             QStringLiteral("Ab \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD 42 zu")};
+    const char* names[] = {"hebraeisch", "arabisch", "gemischt"};
+    constexpr int kPoints = 36;
+    const QRect area(0, 0, 1400, 220);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(names[t]);
+        const QString& text = texts[t];
+        QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\pard\\f0\\fs%1 ").arg(kPoints * 2);
+        for (const QChar c : text)
+            rtf += c.unicode() < 0x80 ? QString(c) : QStringLiteral("\\u%1?").arg(int(qint16(c.unicode())));
+        rtf += QStringLiteral("\\par}");
+        // the page on a bitmap of 10 pixels per millimetre, the text 2 mm
+        // from the left and the top
+        TSurface page(area.width(), area.height());
+        std::vector<TRtfLaidLine> lines;
+        DrawRtfText(*page.G, rtf, TGPRectF(20, 20, 2000, 1000), 0, 0, &lines);
+        ASSERT_EQ(lines.size(), 1u);
+        const double baseline = 20 + lines[0].Baseline / kTwipsPerPixel;
+        // the same text laid out by Qt in the face's own file
+        QImage qt(area.size(), QImage::Format_ARGB32);
+        qt.fill(Qt::white);
+        {
+            QFont font = gdi::QtFontOfFace(*face);
+            font.setPixelSize(int(std::lround(kPoints / 72.0 * 25.4 * 10)));
+            font.setHintingPreference(QFont::PreferNoHinting);
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setTextDirection(Qt::LeftToRight);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(2000);
+            layout.endLayout();
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            layout.draw(&p, QPointF(20, baseline - line.ascent()));
+        }
+        // the text mirrored in its place tells apart
+        const QImage mirrored = MirroredInk(page.Image);
+        EXPECT_LT(InkApart(page.Image, qt), 0.1);
+        EXPECT_GT(InkApart(mirrored, qt), 0.5) << "(the comparison tells mirrored text apart)";
+
+        // a PDF page of 300 dots per inch read back at 10 pixels per millimetre
+        const QString pdf = dir.filePath(QString::fromLatin1(names[t]) + QStringLiteral(".pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(300);
+            writer.setPageSize(QPageSize(QSizeF(140, 22), QPageSize::Millimeter));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            TGPGraphics g(&writer);
+            g.SetPageUnit(TGPUnit::Millimeter);
+            g.SetPageScale(0.1f);
+            DrawRtfText(g, rtf, TGPRectF(20, 20, 2000, 1000), 0, 0);
+        }
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, pdf});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        const QImage printed(pdf + QStringLiteral(".png"));
+        ASSERT_FALSE(printed.isNull());
+        EXPECT_LT(InkApart(printed.copy(area), qt), 0.3);
+        SaveScreenshotFile(page.Image, QStringLiteral("rtl-%1-seite.png").arg(QString::fromLatin1(names[t])));
+        SaveScreenshotFile(printed, QStringLiteral("rtl-%1-pdf.png").arg(QString::fromLatin1(names[t])));
+        SaveScreenshotFile(qt, QStringLiteral("rtl-%1-qt.png").arg(QString::fromLatin1(names[t])));
+    }
 }

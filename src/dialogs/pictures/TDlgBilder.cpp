@@ -1088,6 +1088,9 @@ void TDlgBilder::ResetCrop()
 
 int TDlgBilder::BeginLoad()
 {
+    // A load that runs is superseded: its result would be dropped.
+    *FLoadStop = true;
+    FLoadStop = std::make_shared<std::atomic<bool>>(false);
     ++FLoadsRunning;
     BtnUebernehmen->setEnabled(false);
     return ++FLoadGeneration;
@@ -1123,7 +1126,8 @@ bool TDlgBilder::ReadFileOffThread(const QString& Path, TPictureFilePreview& Rea
             QString Why;
             TPictureFilePreview File = WithPreview(ReadPictureFilePreview(Path, Bound, &Why), Fitted);
             return std::pair{std::move(File), Why};
-        });
+        },
+        true, FLoadStop);
     Read = std::move(Result.first);
     Error = Result.second;
     return EndLoad(Load);
@@ -1134,7 +1138,7 @@ bool TDlgBilder::ReadBytesOffThread(const QByteArray& Bytes, TPictureFilePreview
     const int Load = BeginLoad();
     Read = RunOffInterfaceThread<TPictureFilePreview>([Bytes, Upright, Bound = ShownBound(), Fitted = PreviewBound()] {
         return WithPreview(ReadPictureBytesPreview(Bytes, Bound, nullptr, Upright), Fitted);
-    });
+    }, true, FLoadStop);
     return EndLoad(Load);
 }
 
@@ -1149,10 +1153,12 @@ void TDlgBilder::DecodeSourceOffThread()
         return;
     const int Source = FSourceGeneration;
     const int Load = BeginLoad();
-    TPictureFile Decoded = RunOffInterfaceThread<TPictureFile>([File = FSourceFile]() mutable {
-        DecodeReadFile(File);
-        return File;
-    });
+    TPictureFile Decoded = RunOffInterfaceThread<TPictureFile>(
+        [File = FSourceFile]() mutable {
+            DecodeReadFile(File);
+            return File;
+        },
+        true, FLoadStop);
     EndLoad(Load);
     if (Source != FSourceGeneration || !FSource.isNull() || Decoded.Picture.isNull())
         return;
@@ -1213,6 +1219,12 @@ void TDlgBilder::ConfirmedSettings(TImageInfo& Settings) const
 
 void TDlgBilder::done(int Result)
 {
+    // Left without a picture: a read or decode that runs gives up, and its
+    // result is dropped.
+    if (Result != 6) {
+        *FLoadStop = true;
+        ++FLoadGeneration;
+    }
     // A picture read from a file or the gallery is decoded whole and made
     // into the bitmap the picture object shows before the dialog closes
     // with it, on a worker: the dialog answers meanwhile, and closes only
@@ -1262,7 +1274,7 @@ void TDlgBilder::done(int Result)
             if (File.DecodedAsStored && !File.Picture.isNull())
                 Built = BuildProcessedPicture(File.Picture, *Settings, Seed);
             return std::pair{std::move(File), std::move(Built)};
-        });
+        }, true, FLoadStop);
         RandSeed = Seed;
         if (!EndLoad(Load) || Source != FSourceGeneration || (Shown && !isVisible()))
             return;
@@ -1367,12 +1379,15 @@ void TDlgBilder::BtnBQZwAblageClick()
 {
     // A bitmap wins over picture files named on the clipboard. Another
     // program's picture is decoded on a worker while the dialog paints; the
-    // user's input waits until it is there.
+    // user's input waits until it is there, or until "Abbrechen" of the
+    // status window, which leaves the dialog as it was.
     QString Refused;
     QImage Bitmap;
     {
-        const TLongOperation Operation;
-        Bitmap = ExtClipboard().GetBitmap(&Refused, true);
+        TStatusWait Wait(QStringLiteral("Bild aus Zwischenablage einfügen ..."));
+        Bitmap = ExtClipboard().GetBitmap(&Refused, &Wait);
+        if (Wait.Broken())
+            return;
     }
     if (!Refused.isEmpty()) {
         FMsgLoadError->Info = QStringList{Refused};

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <atomic>
 #include <memory>
 
 class QCheckBox;
@@ -286,6 +287,9 @@ private:
     // load whose number is not the last was superseded).
     int FLoadsRunning = 0;
     int FLoadGeneration = 0;
+    // Set when the load that runs is superseded or the dialog is left: its
+    // decoders give up.
+    std::shared_ptr<std::atomic<bool>> FLoadStop = std::make_shared<std::atomic<bool>>(false);
     // Begins a load, with "Übernehmen" waiting; EndLoad ends it and tells
     // whether it is still the last one begun.
     int BeginLoad();

@@ -251,6 +251,14 @@ bool TLongOperation::Running()
     return !Operations().empty();
 }
 
+bool TLongOperation::CloseWaiting()
+{
+    for (const QPointer<QWidget>& W : PendingCloses())
+        if (W)
+            return true;
+    return false;
+}
+
 bool TLongOperation::Refuses(const QWidget* Window)
 {
     const auto& List = Operations();

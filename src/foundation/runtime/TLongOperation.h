@@ -17,11 +17,22 @@
 // no running guard counts it as its own.
 #pragma once
 
+#include "platform/base/Exception.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <initializer_list>
+
+// The user ended a running operation (its window's close, Escape or
+// "Abbrechen") at one of its steps: what it had begun is undone. Not a
+// failure; the command ends quietly.
+class EOperationCancelled : public Exception
+{
+public:
+    EOperationCancelled() : Exception(QStringLiteral("Der Vorgang wurde abgebrochen.")) {}
+};
 
 class TLongOperation
 {
@@ -36,6 +47,9 @@ public:
 
     // Whether an operation runs.
     static bool Running();
+    // Whether a close refused meanwhile waits to be asked again (an
+    // operation the user may break off ends then).
+    static bool CloseWaiting();
     // Whether input to the top-level window Window is refused now.
     static bool Refuses(const QWidget* Window);
 

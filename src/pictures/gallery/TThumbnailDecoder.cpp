@@ -68,6 +68,13 @@ TDecodedThumbnail DecodeGalleryThumbnail(const QByteArray& Bytes, QSize Bound, q
         Bytes.size() >= GalleryProtocol::MinDownloadBytes ? TGPImageDecoder::PeekSize(Bytes) : QSize();
     if (Size.isEmpty())
         return Result;
+    // A camera photo stands as its orientation tag says, as the picture
+    // does once taken in: it is decoded as it lies, fitted into the bound
+    // turned with it, and then turned.
+    const QImageIOHandler::Transformations Turn = TGPImageDecoder::Orientation(Bytes);
+    const bool Across = Turn.testFlag(QImageIOHandler::TransformationRotate90);
+    if (Across)
+        Bound.transpose();
     const bool Fitted = Bound.isValid() && !Bound.isEmpty();
     const bool Larger = Fitted && (Size.width() > Bound.width() || Size.height() > Bound.height());
     QImage Image;
@@ -77,7 +84,6 @@ TDecodedThumbnail DecodeGalleryThumbnail(const QByteArray& Bytes, QSize Bound, q
         TPictureFile File;
         File.FileName = QStringLiteral("thumbnail") + GalleryProtocol::ThumbnailSuffix;
         File.Bytes = Bytes;
-        // Laid out by the size the head declares, as the whole picture.
         File.Upright = false;
         Image = DecodeFilePreview(File, Bound);
     }
@@ -93,8 +99,8 @@ TDecodedThumbnail DecodeGalleryThumbnail(const QByteArray& Bytes, QSize Bound, q
         if (Fit.width() < Image.width() || Fit.height() < Image.height())
             Image = Image.scaled(Fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    Result.Image = std::move(Image);
-    Result.PictureSize = Size;
+    Result.Image = TGPImageDecoder::Turned(std::move(Image), Turn);
+    Result.PictureSize = Across ? Size.transposed() : Size;
     return Result;
 }
 

@@ -18,10 +18,12 @@ class TBildInfo;
 
 struct TDecodedThumbnail
 {
-    // Fitted into the bound it was asked for (never enlarged); null when the
-    // bytes are no picture or beyond the cap.
+    // Fitted into the bound it was asked for (never enlarged) and turned
+    // upright as a camera's orientation tag says; null when the bytes are
+    // no picture or beyond the cap.
     QImage Image;
-    // The picture's own size (its header's), for fitting it proportionally.
+    // The picture's own size (its header's, upright), for fitting it
+    // proportionally.
     QSize PictureSize;
 };
 

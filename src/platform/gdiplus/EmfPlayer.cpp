@@ -1,5 +1,7 @@
 #include "platform/gdiplus/EmfPlayer.h"
 
+#include "platform/base/WorkControl.h"
+
 #include "platform/gdiplus/DibImage.h"
 #include "platform/gdiplus/MetafileCanvas.h"
 
@@ -472,7 +474,14 @@ bool Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Paint
     Canvas.SetObjectCount(Header.Objects);
     TEmfPlay Play(Canvas);
     qsizetype Off = Header.FirstRecord;
+    quint32 Played = 0;
     while (Off + 8 <= Data.size()) {
+        // A player on a worker stops when its owner lets the picture go.
+        if ((++Played & 1023) == 0) {
+            if (TWorkScope::StopAsked())
+                break;
+            TWorkScope::Tell(Off, Data.size());
+        }
         const TMfRecord R{reinterpret_cast<const uchar*>(Data.constData()) + Off, Data.size() - Off};
         const quint32 Type = R.U32(0), Size = R.U32(4);
         if (Size < 8 || Size % 4 != 0 || Size > quint32(R.N))

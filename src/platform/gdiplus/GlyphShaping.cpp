@@ -1,5 +1,10 @@
 #include "platform/gdiplus/GlyphShaping.h"
 
+#include <QFont>
+#include <QtGui/private/qtextengine_p.h>
+
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -105,4 +110,71 @@ TShapedText ShapeText(const QRawFont& Raw, const QString& File, int Index, const
     for (; unit <= Text.size(); ++unit)
         shaped.X[size_t(unit)] = x;
     return shaped;
+}
+
+bool NeedsBidi(QStringView Text)
+{
+    for (const QChar c : Text) {
+        if (c.unicode() < 0x0590 || (c.unicode() >= 0x0900 && c.unicode() < 0x200E))
+            continue;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+std::vector<quint8> BidiLevels(QStringView Text, bool RightToLeft)
+{
+    std::vector<quint8> levels(size_t(Text.size()), RightToLeft ? 1 : 0);
+    if (Text.isEmpty())
+        return levels;
+    // Qt's text engine resolves the levels as it itemizes a text
+    QTextEngine engine(Text.toString(), QFont());
+    engine.option.setTextDirection(RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    engine.itemize();
+    const QScriptItemArray& items = engine.layoutData->items;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const qsizetype from = items[i].position;
+        const qsizetype to = i + 1 < items.size() ? items[i + 1].position : Text.size();
+        for (qsizetype u = std::max<qsizetype>(0, from); u < std::min(to, Text.size()); ++u)
+            levels[size_t(u)] = quint8(items[i].analysis.bidiLevel);
+    }
+    return levels;
+}
+
+std::vector<int> VisualOrder(const std::vector<quint8>& Levels)
+{
+    std::vector<int> order(Levels.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    if (Levels.empty())
+        return order;
+    const quint8 highest = *std::max_element(Levels.begin(), Levels.end());
+    quint8 lowestOdd = 255;
+    for (const quint8 l : Levels)
+        if (l % 2 == 1)
+            lowestOdd = std::min(lowestOdd, l);
+    // from the highest level down to the lowest odd one, every stretch at
+    // that level or higher is reversed
+    for (int level = highest; level >= lowestOdd && level > 0; --level)
+        for (size_t i = 0; i < order.size();) {
+            if (Levels[size_t(order[i])] < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < order.size() && Levels[size_t(order[j])] >= level)
+                ++j;
+            std::reverse(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));
+            i = j;
+        }
+    return order;
 }

@@ -2,12 +2,14 @@
 // them: one glyph per character from the face's own character map, the
 // plain advances of the raw font at a reference size (no kerning, no
 // ligatures), control characters as blanks and format characters as
-// nothing.
+// nothing. Text written right to left is found, and its embedding levels
+// resolved, here too (the layout reorders it and shapes its runs).
 #pragma once
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 // Text is shaped in a raw font of this pixel size and scaled to the em size.
@@ -28,3 +30,18 @@ struct TShapedText
 };
 
 TShapedText ShapeText(const QRawFont& Raw, const QString& File, int Index, const QString& Text);
+
+// Whether Text holds characters written right to left (Hebrew, Arabic,
+// their numbers and the marks that embed or isolate them): only such text
+// is reordered and shaped by runs.
+bool NeedsBidi(QStringView Text);
+
+// The embedding level of each code unit of Text as the Unicode
+// bidirectional algorithm resolves it (even: left to right, odd: right to
+// left) in a paragraph of the given direction.
+std::vector<quint8> BidiLevels(QStringView Text, bool RightToLeft);
+
+// The visual order of runs of the given levels (rule L2 of the
+// bidirectional algorithm): Order[i] is the logical run shown i-th from
+// the left.
+std::vector<int> VisualOrder(const std::vector<quint8>& Levels);

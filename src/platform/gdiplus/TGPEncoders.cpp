@@ -1,5 +1,7 @@
 #include "platform/gdiplus/TGPEncoders.h"
 
+#include "platform/base/WorkControl.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QImageWriter>
@@ -31,10 +33,26 @@ const TEncoderEntry Encoders[] = {
     {TGPImageFormat::Png, "image/png"},
 };
 
+// The bytes as a writer gives them, piece by piece: a job asked to stop
+// (TWorkScope) ends its encode at the next piece the writer gives.
+class TStoppableWriteBuffer : public QBuffer
+{
+public:
+    explicit TStoppableWriteBuffer(QByteArray* Bytes) : QBuffer(Bytes) {}
+
+protected:
+    qint64 writeData(const char* Data, qint64 Length) override
+    {
+        if (TWorkScope::StopAsked())
+            return -1;
+        return QBuffer::writeData(Data, Length);
+    }
+};
+
 QByteArray EncodeWithQt(const QImage& Image, const char* Format)
 {
     QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
+    TStoppableWriteBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     QImageWriter Writer(&Buffer, Format);
     if (!Writer.write(Image))

@@ -3,6 +3,8 @@
 #include "platform/gdiplus/JpegHead.h"
 #include "platform/gdiplus/PictureHead.h"
 
+#include "platform/base/WorkControl.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -47,13 +49,26 @@ qint64 MaxEncodedBytes()
     return qint64(PictureLimits::AllocationLimitMB()) * 1024 * 1024;
 }
 
+// The bytes as a reader takes them, piece by piece: a job asked to stop
+// (TWorkScope) ends its decode at the next piece the reader asks for.
+class TStoppableReadBuffer : public QBuffer
+{
+protected:
+    qint64 readData(char* Data, qint64 Max) override
+    {
+        if (TWorkScope::StopAsked())
+            return -1;
+        return QBuffer::readData(Data, Max);
+    }
+};
+
 TGPDecodeResult Read(const QByteArray& Data, QSize Bound = QSize())
 {
     PictureHead::THead Head;
     const TGPDecodeResult Gate = Check(Data, &Head);
     if (!Gate.Ok())
         return Gate;
-    QBuffer Buffer;
+    TStoppableReadBuffer Buffer;
     Buffer.setData(Data);
     Buffer.open(QIODevice::ReadOnly);
     // The reader of the format the head was read for, and no other: bytes
@@ -67,7 +82,7 @@ TGPDecodeResult Read(const QByteArray& Data, QSize Bound = QSize())
     if (Bound.isValid() && (Size.width() > Bound.width() || Size.height() > Bound.height()))
         Reader.setScaledSize(Size.scaled(Bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage Image;
-    if (!Reader.read(&Image) || Image.isNull())
+    if (!Reader.read(&Image) || Image.isNull() || TWorkScope::StopAsked())
         return Failure(TGPStatus::UnknownImageFormat, MsgNoPicture());
     if (!SizeAllowed(Image.width(), Image.height()))
         return Failure(TGPStatus::OutOfMemory, MsgTooLarge(Image.width(), Image.height()));

@@ -2,6 +2,7 @@
 #include "platform/base/LineBreaks.h"
 #include "platform/fonts/FaceRawFont.h"
 #include "platform/fonts/TFontCatalog.h"
+#include "platform/fonts/TFontFace.h"
 #include "platform/gdiplus/GlyphShaping.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include <QGlyphRun>
@@ -86,8 +87,16 @@ void DrawRunsByFace(QPainter& Painter, const QList<quint32>& Glyphs, const QList
 
 TGPTextLayout::TShaped TGPTextLayout::Shape(const QString& Text) const
 {
+    TShaped out = ShapeByCharacter(Text);
+    if (NeedsBidi(Text))
+        ShapeRightToLeftRuns(Text, out);
+    return out;
+}
+
+TGPTextLayout::TShaped TGPTextLayout::ShapeByCharacter(const QString& Text) const
+{
     TShapedText shaped = ShapeText(FRaw, FFaceFile, FFaceIndex, Text);
-    TShaped out{std::move(shaped.Glyphs), std::move(shaped.GlyphX), std::move(shaped.X), {}};
+    TShaped out{std::move(shaped.Glyphs), std::move(shaped.GlyphX), std::move(shaped.X), {}, {}};
     out.Faces.assign(size_t(out.Glyphs.size()), 0);
     if (!FFormat.GetFaceFallback() || !FRaw.isValid() || !out.Glyphs.contains(0u))
         return out;
@@ -135,6 +144,127 @@ TGPTextLayout::TShaped TGPTextLayout::Shape(const QString& Text) const
     }
     out.X[size_t(length)] = x;
     return out;
+}
+
+void TGPTextLayout::ShapeRightToLeftRuns(const QString& Text, TShaped& Shaped) const
+{
+    // The text in runs of one level and one face, in logical order: a run
+    // read right to left is shaped by HarfBuzz in its face (joined forms,
+    // ligatures, marks placed), one read left to right keeps its glyphs;
+    // the runs then stand in their visual order.
+    const qsizetype length = Text.size();
+    qsizetype n = Shaped.Glyphs.size();
+    if (length == 0 || n == 0)
+        return;
+    const std::vector<quint8> levels =
+        BidiLevels(Text, (FFormat.GetFormatFlags() & StringFormatFlagsDirectionRightToLeft) != 0);
+    // each glyph's first code unit and advance (one glyph per character)
+    std::vector<qsizetype> unitOf(size_t(n) + 1, length);
+    {
+        qsizetype unit = 0;
+        for (qsizetype g = 0; g < n && unit < length; ++g) {
+            unitOf[size_t(g)] = unit;
+            unit += Text[unit].isHighSurrogate() && unit + 1 < length && Text[unit + 1].isLowSurrogate() ? 2 : 1;
+        }
+        // (glyphs beyond the characters, if any, stand for none)
+        while (n > 0 && unitOf[size_t(n) - 1] >= length)
+            --n;
+        if (n == 0)
+            return;
+    }
+    struct TRun
+    {
+        qsizetype FirstGlyph = 0, EndGlyph = 0;
+        quint8 Level = 0;
+        quint8 Face = 0;
+    };
+    std::vector<TRun> runs;
+    for (qsizetype g = 0; g < n; ++g) {
+        const quint8 level = levels[size_t(unitOf[size_t(g)])];
+        const quint8 face = Shaped.Faces[size_t(g)];
+        // a mark stays with the face of its letter
+        const bool mark = Text[unitOf[size_t(g)]].isMark() && !runs.empty();
+        if (runs.empty() || runs.back().Level != level || (runs.back().Face != face && !mark))
+            runs.push_back({g, g + 1, level, face});
+        else
+            runs.back().EndGlyph = g + 1;
+    }
+    auto advanceOf = [&](qsizetype G) {
+        return (G + 1 < n ? Shaped.GlyphX[size_t(G) + 1] : Shaped.X[size_t(length)]) - Shaped.GlyphX[size_t(G)];
+    };
+    TShaped out;
+    out.X.assign(size_t(length) + 1, 0.0);
+    std::vector<double> unitAdvance(size_t(length), 0.0);
+    // each run's glyphs in visual order with their advances and offsets
+    struct TPlaced
+    {
+        QList<quint32> Glyphs;
+        std::vector<double> Advance, OffsetX, OffsetY;
+        quint8 Face = 0;
+    };
+    std::vector<TPlaced> placed(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const TRun& run = runs[r];
+        TPlaced& p = placed[r];
+        p.Face = run.Face;
+        const qsizetype from = unitOf[size_t(run.FirstGlyph)], to = unitOf[size_t(run.EndGlyph)];
+        std::shared_ptr<const gdi::TFontFace> face;
+        if (run.Level % 2 == 1) {
+            const QString& file = run.Face == 0 ? FFaceFile : FFallbacks[run.Face - 1].File;
+            const int index = run.Face == 0 ? FFaceIndex : FFallbacks[run.Face - 1].Index;
+            if (!file.isEmpty())
+                face = gdi::TFontFace::Open(file, index);
+        }
+        const std::vector<gdi::TShapedGlyph> glyphs =
+            face ? face->ShapeRun(QStringView(Text).mid(from, to - from), true) : std::vector<gdi::TShapedGlyph>();
+        if (!glyphs.empty()) {
+            const double scale = double(kRefPixels) / std::max<int>(1, face->UnitsPerEm());
+            for (const gdi::TShapedGlyph& g : glyphs) {
+                p.Glyphs.append(g.Glyph);
+                p.Advance.push_back(g.Advance * scale);
+                p.OffsetX.push_back(g.OffsetX * scale);
+                p.OffsetY.push_back(g.OffsetY * scale);
+                const qsizetype unit = std::clamp<qsizetype>(from + qsizetype(g.Cluster), from, to - 1);
+                unitAdvance[size_t(unit)] += g.Advance * scale;
+            }
+            continue;
+        }
+        // read left to right (or no face to shape with): the glyphs as they
+        // are, in reverse where the run is read right to left
+        for (qsizetype g = run.FirstGlyph; g < run.EndGlyph; ++g) {
+            const qsizetype at = run.Level % 2 == 1 ? run.EndGlyph - 1 - (g - run.FirstGlyph) : g;
+            p.Glyphs.append(Shaped.Glyphs[at]);
+            p.Advance.push_back(advanceOf(at));
+            p.OffsetX.push_back(0);
+            p.OffsetY.push_back(0);
+            unitAdvance[size_t(unitOf[size_t(at)])] += advanceOf(at);
+        }
+    }
+    double x = 0;
+    for (qsizetype u = 0; u < length; ++u) {
+        out.X[size_t(u)] = x;
+        x += unitAdvance[size_t(u)];
+    }
+    out.X[size_t(length)] = x;
+    std::vector<quint8> runLevels;
+    for (const TRun& run : runs)
+        runLevels.push_back(run.Level);
+    double pen = 0;
+    bool offsets = false;
+    for (const int r : VisualOrder(runLevels)) {
+        const TPlaced& p = placed[size_t(r)];
+        for (qsizetype g = 0; g < p.Glyphs.size(); ++g) {
+            out.Glyphs.append(p.Glyphs[g]);
+            out.GlyphX.push_back(pen + p.OffsetX[size_t(g)]);
+            out.GlyphY.push_back(p.OffsetY[size_t(g)]);
+            out.Faces.push_back(p.Face);
+            offsets = offsets || p.OffsetY[size_t(g)] != 0;
+            pen += p.Advance[size_t(g)];
+        }
+    }
+    if (!offsets)
+        out.GlyphY.clear();
+    Shaped = std::move(out);
 }
 
 quint8 TGPTextLayout::FallbackFor(char32_t Code) const
@@ -335,7 +465,8 @@ double TGPTextLayout::FilledHeight(const QString& Text, const TGPFontFamily& Fam
     // one code unit are not counted on.
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
     // (a character the face lacks is drawn in another face's width)
-    if (glyphs.size() != text.size() || (Format.GetFaceFallback() && glyphs.contains(0u)))
+    // (nor is a text shaped by runs measured by its characters alone)
+    if (glyphs.size() != text.size() || (Format.GetFaceFallback() && glyphs.contains(0u)) || NeedsBidi(text))
         return -1;
     const QList<QPointF> advances = GlyphAdvances(raw, face->FilePath(), face->FaceIndex(), glyphs);
     const double scale = EmSize / kRefPixels;
@@ -589,8 +720,9 @@ void TGPTextLayout::ForEachLine(Fn&& F) const
         const double baseline = l.Top + FAscent;
         QList<QPointF> origins;
         origins.reserve(shaped.Glyphs.size());
-        for (const double x : shaped.GlyphX)
-            origins.append(QPointF(l.X + x * FScale, baseline));
+        for (size_t g = 0; g < shaped.GlyphX.size(); ++g)
+            origins.append(QPointF(l.X + shaped.GlyphX[g] * FScale,
+                                   baseline - (g < shaped.GlyphY.size() ? shaped.GlyphY[g] : 0.0) * FScale));
         F(shaped.Glyphs, origins, shaped.Faces);
     }
 }

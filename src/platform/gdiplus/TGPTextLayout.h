@@ -9,7 +9,10 @@
 // and style, without kerning or ligatures; with a format that asks for it, a
 // character that face lacks is drawn from the face the catalogue falls back
 // to for it (as the rich edit shows it); bold and italic that a file lacks
-// are simulated on the glyph outlines.
+// are simulated on the glyph outlines. Text holding characters written
+// right to left is ordered by the bidirectional algorithm, and each run
+// read right to left is shaped by HarfBuzz in its face (joined forms,
+// ligatures, marks).
 #pragma once
 #include "platform/fonts/SimulatedStyle.h"
 #include "platform/gdiplus/GPTypes.h"
@@ -104,15 +107,19 @@ private:
     QString FFaceFile;
     int FFaceIndex = 0;
 
-    // A text's glyphs (one per character), the face each comes from (0 the
+    // A text's glyphs in visual order (one per character, or as HarfBuzz
+    // shapes runs read right to left), the face each comes from (0 the
     // layout's own, else a fallback face's place plus one) and the pen
-    // position before each code unit and after the last, in reference pixels.
+    // position before each code unit and after the last in logical order
+    // (the advances of the characters before it), in reference pixels;
+    // GlyphY (empty when all are 0) each glyph's rise above the baseline.
     struct TShaped
     {
         QList<quint32> Glyphs;
         std::vector<double> GlyphX;
         std::vector<double> X;
         std::vector<quint8> Faces;
+        std::vector<double> GlyphY;
     };
     // The faces that draw characters the face lacks, found as the text is
     // shaped.
@@ -128,6 +135,11 @@ private:
     quint8 FallbackFor(char32_t Code) const;
     bool AnySimulated() const;
     TShaped Shape(const QString& Text) const;
+    // One glyph per character from the face or its fallback faces.
+    TShaped ShapeByCharacter(const QString& Text) const;
+    // Reorders Shaped (of a text holding right-to-left characters) by the
+    // bidirectional algorithm and shapes each run read right to left.
+    void ShapeRightToLeftRuns(const QString& Text, TShaped& Shaped) const;
     // Breaks a paragraph, shaped as Shaped, into lines no wider than Width
     // (world units): at word boundaries, inside a word only when it is
     // wider than a line. Each line is (start, length) within Paragraph; at

@@ -14,12 +14,13 @@
 namespace {
 
 // Characters the table does not take: halves of a pair beyond the basic
-// plane, and line breaks (which start a line of their own).
+// plane, line breaks (which start a line of their own), and text written
+// right to left (reordered and shaped by the layout).
 bool TakenByTable(QStringView Text)
 {
     return std::none_of(Text.begin(), Text.end(), [](QChar C) {
         return C.isSurrogate() || C == QLatin1Char('\r') || C == QLatin1Char('\n');
-    });
+    }) && !NeedsBidi(Text);
 }
 
 } // namespace
@@ -99,6 +100,8 @@ float TGPTextPieces::Width(QStringView Text) const
     // measures the text), and the pen positions added up as the layout adds
     // them, trailing blanks left out where the format leaves them out.
     const bool fallback = FFormat.GetFaceFallback();
+    if (NeedsBidi(Text))
+        return laidOut();
     double x = 0;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text[i];

@@ -7,8 +7,8 @@
 // would draw each through the glyph cache (an upright, evenly scaled raster
 // surface and a solid brush). Everything else (printers, turned surfaces,
 // simulated styles, the Windows symbol fonts, characters outside the basic
-// plane or missing from the face) takes DrawString and MeasureString
-// themselves.
+// plane or missing from the face, text written right to left) takes
+// DrawString and MeasureString themselves.
 #pragma once
 #include "platform/gdiplus/GPTypes.h"
 #include "platform/gdiplus/TGPFont.h"

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/WmfPlayer.h"
 
+#include "platform/base/WorkControl.h"
+
 #include "platform/base/Cp1252.h"
 #include "platform/gdiplus/DibImage.h"
 #include "platform/gdiplus/MetafileCanvas.h"
@@ -306,7 +308,14 @@ bool Play(const QByteArray& Data, const TMetafileHeader& Header, QPainter& Paint
     Canvas.SetViewportExt(Header.Frame.width(), Header.Frame.height());
     TWmfPlay Play(Canvas);
     qsizetype Off = Header.FirstRecord;
+    quint32 Played = 0;
     while (Off < Data.size()) {
+        // A player on a worker stops when its owner lets the picture go.
+        if ((++Played & 1023) == 0) {
+            if (TWorkScope::StopAsked())
+                break;
+            TWorkScope::Tell(Off, Data.size());
+        }
         const qsizetype Size = RecordSize(Data, Off);
         if (Size < 6)
             break;

@@ -103,9 +103,15 @@ constexpr int LongParagraph = 4096;
 TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHighlighter(Document)
 {
     // unhinted advances, as the page measures them, for all the text: where
-    // Qt shows a format's face by itself no format needs to be laid over it
+    // Qt shows a format's face by itself no format needs to be laid over it;
+    // and as the page sets it, each letter its own glyph (no ligatures) at
+    // its own advance (no kerning), so that a line ends after any letter
+    // the page ends it after ("Schif|ffahrt"), where a ligature would hold
+    // "ffi" as one glyph. Scripts that need shaping are shaped still.
     QFont font = Document->defaultFont();
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    font.setKerning(false);
     Document->setDefaultFont(font);
     // a change within a long paragraph is shown in its faces here
     if (QObject::disconnect(Document, SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int))))

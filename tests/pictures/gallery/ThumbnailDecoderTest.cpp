@@ -1,5 +1,6 @@
 // The gallery's thumbnails as they arrive: decoded at the size their cells
 // show, never beyond the pixel cap, and on a thread of their own.
+#include "common/ExifFixtures.h"
 #include "common/PixelSupport.h"
 #include "common/PngBytes.h"
 #include "pictures/gallery/GalleryCatalogue.h"
@@ -109,6 +110,38 @@ TEST(ThumbnailDecoder, ThumbnailsComeFittedIntoTheirCellOrEmpty)
     EXPECT_LT(MeanDifference(DecodeGalleryThumbnail(JpegOf(Photo), Cell, GalleryProtocol::MaxThumbnailPixels).Image,
                              Reduced),
               4.0);
+}
+
+// A portrait photo whose camera tag says "turned a quarter" stands upright
+// in its cell, as the picture does once taken in, and its cell is laid out
+// by the upright size: red, the photo's left half, at the top.
+TEST(ThumbnailDecoder, ACameraPhotoStandsAsItsOrientationTagSays)
+{
+    QImage Picture(1600, 800, QImage::Format_RGB32);
+    Picture.fill(Qt::blue);
+    for (int Y = 0; Y < 800; ++Y)
+        for (int X = 0; X < 800; ++X)
+            Picture.setPixel(X, Y, qRgb(255, 0, 0));
+    const QByteArray Photo = ExifFixtures::WithExif(
+        ExifFixtures::Jpeg(Picture),
+        ExifFixtures::ExifTiff(ExifFixtures::Jpeg(ExifFixtures::CameraPreview(Picture)), true, 6));
+    for (const QSize Bound : {Cell, QSize()}) {
+        SCOPED_TRACE(Bound.isValid() ? "in its cell" : "whole, for the preview window");
+        const TDecodedThumbnail Thumbnail = DecodeGalleryThumbnail(Photo, Bound, GalleryProtocol::MaxThumbnailPixels);
+        EXPECT_EQ(Thumbnail.PictureSize, QSize(800, 1600));
+        const QImage& Shown = Thumbnail.Image;
+        ASSERT_FALSE(Shown.isNull());
+        if (Bound.isValid()) {
+            EXPECT_EQ(Shown.height(), Cell.height());
+            EXPECT_NEAR(Shown.width(), Cell.height() / 2, 1);
+        } else {
+            EXPECT_EQ(Shown.size(), QSize(800, 1600));
+        }
+        const QRgb Top = Shown.pixel(Shown.width() / 2, Shown.height() / 8);
+        const QRgb Bottom = Shown.pixel(Shown.width() / 2, Shown.height() * 7 / 8);
+        EXPECT_TRUE(qRed(Top) > 200 && qBlue(Top) < 60);
+        EXPECT_TRUE(qBlue(Bottom) > 200 && qRed(Bottom) < 60);
+    }
 }
 
 // Decode hands the bytes over and returns: the thumbnails come back later,
