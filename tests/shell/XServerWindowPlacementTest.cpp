@@ -326,6 +326,8 @@ TEST_F(XServerWindowPlacement, TheSheetChoiceStaysOnTheScreenWhenItsPreviewShows
             // Where the screen has room the preview shows whole, the window
             // grown as far as it needs.
             if (Before < Area.height() - (Window->frameGeometry().height() - Window->height())) {
+                // Its scrolling part may still take its last width.
+                RunUntil([Dialog] { return Dialog->Preview->visibleRegion().boundingRect() == Dialog->Preview->rect(); });
                 EXPECT_EQ(Dialog->Preview->visibleRegion().boundingRect(), Dialog->Preview->rect());
             }
             const QSize Screen = Window->screen()->size();
