@@ -3,6 +3,7 @@
 // of a benchmark that runs after the program's own start-up.
 #pragma once
 
+#include "foundation/textpaths/ProgramFonts.h"
 #include "platform/printing/TPrintDevice.h"
 #include "shell/ProgramStartup.h"
 
@@ -44,6 +45,7 @@ inline int RunBenchmarksAfterStartUp(int argc, char** argv)
         qputenv(Name, QFile::encodeName(Home.path()));
     QApplication App(argc, argv);
     StartProgram();
+    RegisterProgramFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

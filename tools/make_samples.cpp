@@ -16,6 +16,7 @@
 #include "fills/TBlendInfo.h"
 #include "fills/TFillBasic.h"
 #include "fills/TFillInfo.h"
+#include "foundation/textpaths/ProgramFonts.h"
 #include "pictures/TBild.h"
 #include "shell/ProgramStartup.h"
 #include "text/TFontInfo.h"
@@ -397,6 +398,7 @@ int main(int argc, char** argv)
     const QString Folder = QString::fromLocal8Bit(argv[2]);
     int Result = 0;
     StartProgram();
+    RegisterProgramFonts();
     try {
         if (!QDir().mkpath(Folder))
             throw Exception(QStringLiteral("Das Verzeichnis \"%1\" kann nicht angelegt werden.").arg(Folder));

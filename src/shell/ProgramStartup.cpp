@@ -13,7 +13,6 @@
 #include "foundation/services/TDataID.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/startup/ProductConstants.h"
-#include "foundation/textpaths/ProgramFonts.h"
 #include "foundation/textpaths/TGPTextCharPaths.h"
 #include "platform/gdiplus/TGPImageDecoder.h"
 #include "platform/scanner/TTwain32.h"
@@ -37,7 +36,6 @@ void StartProgram()
     TGPImageDecoder::SetReaderLimit();
     InstallPlatformCodecs();
     InitRegistryHelpers();
-    RegisterProgramFonts();
     CentralStartup();
     ProductStartup();
     InitControls();

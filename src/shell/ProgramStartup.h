@@ -4,10 +4,13 @@
 #pragma once
 
 // Folders and the debug protocol, the registry store and the platform
-// codecs, fonts, the central start-up with the shared data folders and their
+// codecs, the central start-up with the shared data folders and their
 // first-run copies, the product constants with the data-field catalogue,
 // hint texts, the fill and shape models, the graphic fonts, the field kinds
-// and the shared scanner.
+// and the shared scanner. The program's own fonts are not among them: no
+// window before the main window draws with them, so the main window's
+// start-up registers them (RegisterProgramFonts) while the start window
+// shows, at the latest before a document is made or read.
 void StartProgram();
 // The fill and shape models' part of StartProgram: the shared "nothing"
 // fills, and the texture and structure catalogues, the shape catalogue and

@@ -31,6 +31,7 @@
 #include "foundation/runtime/RtlFunctions.h"
 #include "foundation/runtime/TLongOperation.h"
 #include "foundation/startup/ProductConstants.h"
+#include "foundation/textpaths/ProgramFonts.h"
 #include "foundation/settings/RegistryHelpers.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/services/ShellServices.h"
@@ -985,6 +986,9 @@ void TFrmMain::StartupIdle2()
         // remembers it.
         ProgramSettings.ProgrammStart = FStartChoice;
         WriteSettingsFile();
+        // Registered while the start window showed, unless the answer came
+        // first.
+        RegisterProgramFonts();
         ConnectDataSources();
         switch (FStartChoice) {
         case scLastLayout:
@@ -1000,6 +1004,7 @@ void TFrmMain::StartupIdle2()
             break;
         }
     } else {
+        RegisterProgramFonts();
         ConnectDataSources();
         // A name on the command line is taken from the folder the program
         // was started in when that folder holds it.

@@ -3,6 +3,7 @@
 #include "controls/Labels.h"
 #include "foundation/runtime/OutsideText.h"
 #include "foundation/startup/ProductConstants.h"
+#include "foundation/textpaths/ProgramFonts.h"
 #include "shell/TLabel3D.h"
 #include "foundation/runtime/HelpContexts.h"
 
@@ -21,6 +22,7 @@
 #include <QRadialGradient>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -209,6 +211,19 @@ void TFrmWillkommen::showEvent(QShowEvent* Event)
     Open->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void TFrmWillkommen::paintEvent(QPaintEvent* Event)
+{
+    QDialog::paintEvent(Event);
+    if (FPainted)
+        return;
+    FPainted = true;
+    if (AfterFirstPaint)
+        QTimer::singleShot(0, this, [this] {
+            if (AfterFirstPaint)
+                AfterFirstPaint();
+        });
+}
+
 void TFrmWillkommen::done(int Result)
 {
     if (FClosing || !Animated()) {
@@ -237,6 +252,9 @@ int TFrmWillkommen::StartChoice() const
 bool ShowStartWindow(const QString& Proposal, int& StartChoice)
 {
     TFrmWillkommen Window(Proposal, StartChoice);
+    // The program's own fonts are first needed by the document that follows
+    // the user's answer.
+    Window.AfterFirstPaint = [] { RegisterProgramFonts(); };
     Window.adjustSize();
     if (const QScreen* Screen = QGuiApplication::primaryScreen())
         Window.move(Screen->availableGeometry().center() - Window.rect().center());

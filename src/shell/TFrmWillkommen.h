@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 class QRadioButton;
 class QPushButton;
 class TLabel3D;
@@ -35,12 +37,18 @@ public:
     TLabel3D* LbVersion;
     TLabel3D* LbNotice;
 
+    // Run once, from the event loop, after the window has first been
+    // painted: what the program does while the user reads it.
+    std::function<void()> AfterFirstPaint;
+
 protected:
     void showEvent(QShowEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
     void done(int Result) override;
 
 private:
     bool FClosing = false;
+    bool FPainted = false;
 };
 
 // Shows the start window; true for "&Starten" (or a click on a choice) with

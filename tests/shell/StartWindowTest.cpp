@@ -8,6 +8,7 @@
 #include "foundation/services/ShellServices.h"
 #include "foundation/settings/SettingsStore.h"
 #include "foundation/settings/TMyMemIniFile.h"
+#include "platform/fonts/TFontCatalog.h"
 #include "shell/DataFolders.h"
 #include "shell/TFrmInfobox.h"
 #include "shell/TFrmWillkommen.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -136,6 +139,33 @@ TEST(StartWindow, AClickOnAChoiceStartsAndBeendenEnds)
     EXPECT_EQ(Choice, 2);
     WhenShown([](QDialog* W) { static_cast<TFrmWillkommen*>(W)->BtnBeenden->click(); });
     EXPECT_FALSE(ShowStartWindow(QString(), Choice));
+}
+
+// The program's own fonts are registered while the start window waits for
+// the answer, so that the document it leads to finds the symbol fonts.
+TEST(StartWindow, TheProgramsOwnFontsArriveWhileItWaitsForTheAnswer)
+{
+    bool Known = false;
+    WhenShown([&Known](QDialog* W) {
+        auto* Poll = new QTimer(W);
+        auto Started = std::make_shared<QElapsedTimer>();
+        Started->start();
+        QObject::connect(Poll, &QTimer::timeout, W, [W, Poll, Started, &Known] {
+            gdi::TFontMatch Match;
+            Known = QFontDatabase::families().contains(QStringLiteral("Wingdings")) &&
+                    gdi::TFontCatalog::Match(QStringLiteral("Wingdings"), false, false, Match) &&
+                    Match.Family == QLatin1String("Wingdings");
+            if (!Known && Started->elapsed() < 5000)
+                return;
+            Poll->stop();
+            static_cast<TFrmWillkommen*>(W)->BtnBeenden->click();
+        });
+        Poll->start(10);
+    });
+    int Choice = 2;
+    EXPECT_FALSE(ShowStartWindow(QString(), Choice));
+    EXPECT_TRUE(Known);
+    EXPECT_TRUE(SymbolFonts().contains(QStringLiteral("Wingdings"))) << qPrintable(SymbolFonts().join(" | "));
 }
 
 TEST(Label3D, GrowsByItsOffsetsAndNeverTakesANegativeOne)

@@ -64,7 +64,7 @@ TDlgRahmenZeichen::TDlgRahmenZeichen(QWidget* Parent) : QDialog(Parent)
     CBFontName = new QComboBox(GBSchrift);
     CBFontName->setObjectName(QStringLiteral("CBFontName"));
     CBFontName->setEditable(false);
-    CBFontName->addItems(SymbolFonts);
+    CBFontName->addItems(SymbolFonts());
     CBFontColor = new TVarnColorBox(GBSchrift);
     CBFontColor->setObjectName(QStringLiteral("CBFontColor"));
     CBFontColor->setMinimumSize(90, 24);

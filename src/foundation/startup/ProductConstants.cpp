@@ -5,6 +5,7 @@
 #include "foundation/services/ShellServices.h"
 #include "foundation/services/TDataID.h"
 #include "foundation/messages/TExtDialog.h"
+#include "foundation/textpaths/ProgramFonts.h"
 #include "foundation/textpaths/TGPFontInfo.h"
 #include "foundation/printer/TPrinter.h"
 #include "foundation/stream/TypedStream.h"
@@ -44,7 +45,18 @@ QString CommonFilesFolder;
 QString PatternFolder;
 QString StructureFolder;
 QString FrameSymbolFolder;
-QStringList SymbolFonts;
+namespace {
+QStringList& StoredSymbolFonts()
+{
+    static QStringList Fonts;
+    return Fonts;
+}
+bool& SymbolFontsListed()
+{
+    static bool Listed = false;
+    return Listed;
+}
+} // namespace
 std::function<void(QStringList&)> BackupFileListProvider;
 std::function<void()> ProgramTerminator = [] { QCoreApplication::exit(1); };
 
@@ -187,12 +199,8 @@ void CentralStartup()
     SetDataFolder();
     QDir().mkpath(DataFolder);
 
-    SymbolFonts.clear();
-    try {
-        EnumerateSymbolFonts(SymbolFonts);
-    } catch (const EOutOfResources&) {
-        // Without a screen there are no fonts to offer; the dialogs show none.
-    }
+    StoredSymbolFonts().clear();
+    SymbolFontsListed() = false;
 
     StoredFontFamilyPictures().clear();
 }
@@ -215,7 +223,8 @@ const std::vector<std::unique_ptr<TGPBitmap>>& FontFamilyPictures()
 void CentralShutdown()
 {
     StoredFontFamilyPictures().clear();
-    SymbolFonts.clear();
+    StoredSymbolFonts().clear();
+    SymbolFontsListed() = false;
     SharedFilesFolder.clear();
     CommonFilesFolder.clear();
     PatternFolder.clear();
@@ -275,6 +284,20 @@ void EnumerateSymbolFonts(QStringList& Fonts)
     }
     Fonts.sort(Qt::CaseInsensitive);
     Fonts.removeDuplicates();
+}
+
+const QStringList& SymbolFonts()
+{
+    if (!SymbolFontsListed()) {
+        SymbolFontsListed() = true;
+        RegisterProgramFonts();
+        try {
+            EnumerateSymbolFonts(StoredSymbolFonts());
+        } catch (const EOutOfResources&) {
+            // Without a screen there are no fonts to offer; the dialogs show none.
+        }
+    }
+    return StoredSymbolFonts();
 }
 
 void ListBackupFiles(QStringList& List)

@@ -67,7 +67,6 @@ extern QString CommonFilesFolder;   // the writable copy shared by all documents
 extern QString PatternFolder;       // CommonFilesFolder + "Füllmuster/"
 extern QString StructureFolder;     // CommonFilesFolder + "Strukturen/"
 extern QString FrameSymbolFolder;   // CommonFilesFolder + "R-Symbole/"
-extern QStringList SymbolFonts;     // sorted, without duplicates
 // "BM_FONT_DECORATIVE", "BM_FONT_MODERN", "BM_FONT_ROMAN", "BM_FONT_SCRIPT",
 // "BM_FONT_SWISS", "BM_FONT_SYMBOL", "BM_FONT_DONTCARE" in this order. Only
 // the font lists of the dialogs show them, so they are drawn on first use
@@ -101,6 +100,9 @@ void InstallCommonFiles();
 // The installed scalable fonts of the symbol character set, sorted and
 // without duplicates; EOutOfResources without a screen.
 void EnumerateSymbolFonts(QStringList& Fonts);
+// The same list, the program's own fonts included, asked for once at the
+// first use (only the symbol dialogs offer it); empty without a screen.
+const QStringList& SymbolFonts();
 // The settings file and the user's data files that a backup archives.
 void ListBackupFiles(QStringList& List);
 // Name + LayoutExtension, in LayoutsFolder when Name has no folder. A name
