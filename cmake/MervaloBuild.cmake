@@ -196,9 +196,11 @@ endfunction()
 # XSERVER runs the tests that match its filter on a real X server with a
 # window manager (scripts/xserver-run, a 1600 x 1000 screen) instead of
 # offscreen; the tests of the XSERVER_SMALL filter run in entries of their
-# own, once on that screen and once on a 1024 x 768 screen.
+# own, once on that screen, once on a 1024 x 768 and once on an 800 x 600
+# screen; XSERVER_SMALLEST_LEAVE_OUT ("-<filter>") names those of them left
+# out on the smallest screen.
 function(mv_add_test name)
-  cmake_parse_arguments(A "" "XSERVER;XSERVER_SMALL" "DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(A "" "XSERVER;XSERVER_SMALL;XSERVER_SMALLEST_LEAVE_OUT" "DEPS;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -236,7 +238,7 @@ function(mv_add_test name)
       set(screens ${name}_xserver 1600x1000 "${A_XSERVER}-${A_XSERVER_SMALL}"
                   ${name}_xserver_1600x1000 1600x1000 ${A_XSERVER_SMALL}
                   ${name}_xserver_1024x768 1024x768 ${A_XSERVER_SMALL}
-                  ${name}_xserver_800x600 800x600 ${A_XSERVER_SMALL})
+                  ${name}_xserver_800x600 800x600 "${A_XSERVER_SMALL}${A_XSERVER_SMALLEST_LEAVE_OUT}")
     else()
       set(screens ${name}_xserver 1600x1000 ${A_XSERVER})
     endif()
