@@ -11,8 +11,8 @@
 // a PNG of 1,000,000 gamma chunks, a text named like a PNG and an empty
 // JPEG; one case an argument), through every way a picture comes in: read
 // as a file, as the picture dialog's preview of it, as a document's picture
-// bytes, as a stored picture field's, as a gallery download (the picture
-// dialog's reading of it, and its thumbnail), dropped on the page (a
+// bytes, as a stored picture field's, as a gallery download (the gallery's
+// check of it, the picture dialog's reading of it, and its thumbnail), dropped on the page (a
 // picture file taken as a field's picture), linked in the picture store,
 // taken as a graphic font's character and pasted from another program's
 // clipboard. Each refusal is timed on its own (the mean of the runs; the
@@ -289,6 +289,7 @@ void BM_RefuseBomb(benchmark::State& state)
              stored.LoadStream(c.Bytes);
              return stored.GetSourceBitmap().isNull();
          }},
+        {"Download", [&] { return !CheckPicture(c.Bytes); }},
         {"Gallery", [&] { return ReadPictureBytesPreview(c.Bytes, QSize(300, 300)).Preview.isNull(); }},
         {"Thumbnail", [&] { return DecodeGalleryThumbnail(c.Bytes, QSize(190, 150), qint64(1) << 24).Image.isNull(); }},
         {"Paste",

@@ -95,6 +95,11 @@ inline bool ChooseTheOnlyPicture(TDlgBilder& D, const std::function<void(TDlgLum
                 Chosen(L);
             Done = true;
             QTest::mouseClick(L->BtnOK, Qt::LeftButton);
+            // A download the gallery failed leaves it open once its message
+            // is answered: closed, so that the caller goes on with nothing
+            // taken instead of waiting on it.
+            if (L->isVisible())
+                L->done(QDialog::Rejected);
         },
         10000, nullptr, QStringLiteral("DlgLumirex"));
     Click(D.BtnLMXDatei);

@@ -28,8 +28,10 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -186,14 +188,16 @@ struct THostileFiles : TFieldPageFixture
         return Path;
     }
 
-    // Runs Act with the messages it shows recorded, until no message is
-    // left open.
+    // Runs Act with the messages it shows recorded, until one was shown
+    // and none is left open (the window that was modal before, a dialog
+    // the way works in, is again).
     TOutcome Watch(const std::function<bool()>& Act)
     {
         Messages.Shown.clear();
         TOutcome Out;
+        const QPointer<QWidget> Before = QApplication::activeModalWidget();
         Out.Taken = Act();
-        RunUntil([this] { return !Messages.Shown.empty() && !QApplication::activeModalWidget(); });
+        RunUntil([this, Before] { return !Messages.Shown.empty() && QApplication::activeModalWidget() == Before; });
         Out.Shown = Messages.Shown;
         return Out;
     }
@@ -227,8 +231,9 @@ struct THostileWay
     // Whether what was there before is still there.
     std::function<bool()> Kept;
     std::function<void()> End;
-    // Every how many rows it takes (a gallery round trip costs seconds).
-    size_t Every = 1;
+    // The fewest bytes it carries (the gallery's client refuses a shorter
+    // download as failed before the picture dialog sees it).
+    qsizetype MinBytes = 1;
 };
 
 QByteArray HostilePictureRecord(const TBildBasis& Picture)
@@ -297,6 +302,7 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
         EXPECT_EQ(HostilePictureRecord(Picture), PictureRecord);
     };
     const auto DialogKept = [&] { return Dialog.SourcePicture().size() == QSize(160, 100); };
+    const auto GalleryKept = [&] { return Dialog.SourcePicture().size() == QSize(40, 30); };
     {
         QImage Red(160, 100, QImage::Format_RGB32);
         Red.fill(Qt::red);
@@ -434,6 +440,13 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
          [&] {
              Gallery = std::make_unique<TTestGallery>(Files);
              OpenDialog(Dialog.TSLMX);
+             // A sound gallery picture first: the one each refusal keeps.
+             const int Number = ++GalleryNumber;
+             Gallery->Server->Publish({{QStringLiteral("Prüfung"), QStringLiteral("pruefung"),
+                                        {{Number, QStringLiteral("Bild %1").arg(Number), 1, Qt::green, {40, 30}}}}});
+             ASSERT_TRUE(ChooseTheOnlyPicture(Dialog));
+             RunUntil([&] { return GalleryKept(); });
+             ASSERT_TRUE(GalleryKept());
          },
          [&](const THostile& Row, const QString&) {
              // A picture of its own number for each row, in a catalogue
@@ -446,15 +459,15 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
                                     TGalleryServer::PictureFile(Row.Bytes));
              return Watch([&] {
                  EXPECT_TRUE(ChooseTheOnlyPicture(Dialog));
-                 return !DialogKept();
+                 return !GalleryKept();
              });
          },
-         DialogKept,
+         GalleryKept,
          [&] {
              CloseDialog();
              Gallery.reset();
          },
-         4},
+         GalleryProtocol::MinDownloadBytes},
         // A character of a saved graphic font, in the font's editor.
         {"graphic font: file chosen for a character", false,
          [&] {
@@ -466,12 +479,16 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
              Font->SaveToFile(FontFile);
              Glyph = Font->Glyph(Slot)->Data();
              FontEditor = std::make_unique<TDlgGraphicFonts>();
-             FontEditor->Font = Font.get();
+             FontEditor->Load(*Font);
              FontEditor->show();
              ASSERT_TRUE(QTest::qWaitForWindowExposed(FontEditor.get()));
          },
          [&](const THostile&, const QString& Path) {
-             return Watch([&] { return FontEditor->Cells[size_t(Slot)]->LoadFile(Path); });
+             // A character says only that the file holds no picture it can
+             // show, whatever the decoder found.
+             TOutcome Out = Watch([&] { return FontEditor->Cells[size_t(Slot)]->LoadFile(Path); });
+             Out.Reasoned = false;
+             return Out;
          },
          [&] { return FontEditor->Cells[size_t(Slot)]->Bytes() == Glyph && !FontEditor->Cells[size_t(Slot)]->Changed; },
          nullptr},
@@ -489,6 +506,7 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
              Out.Declined = !Accepted;
              if (Out.Declined)
                  Out.Shown.clear();
+             Out.Reasoned = false;
              return Out;
          },
          [&] { return FontEditor->Cells[size_t(Slot)]->Bytes() == Glyph && !FontEditor->Cells[size_t(Slot)]->Changed; },
@@ -510,15 +528,15 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
 
     for (const THostileWay& Way : Ways) {
         SCOPED_TRACE(Way.Name);
+        QElapsedTimer Clock;
+        Clock.start();
         if (Way.Begin)
             Way.Begin();
         for (size_t Index = 0; Index < Rows.size(); ++Index) {
             const THostile& Row = Rows[Index];
-            if (Index % Way.Every != 0 && Row.Name.find("gamma chunks") == std::string::npos)
-                continue;
             // (Another program offers no empty picture, and the gallery
             // sends none: its client refuses a download that short.)
-            if (Way.Bytes && (Row.Kind != THostile::File || Row.Bytes.isEmpty()))
+            if (Way.Bytes && (Row.Kind != THostile::File || Row.Bytes.size() < Way.MinBytes))
                 continue;
             SCOPED_TRACE(Row.Name);
             const QString Path = Make(Row);
@@ -557,6 +575,7 @@ TEST_F(THostileFiles, EveryWayInRefusesEveryHostilePictureAndKeepsWhatItHad)
         }
         if (Way.End)
             Way.End();
+        std::printf("%s: %lld ms\n", Way.Name, qint64(Clock.elapsed()));
     }
     EXPECT_FALSE(Pipe && Pipe->Opened());
 

@@ -23,6 +23,8 @@ public:
     // Edits Font; true when the user saved it. A new font (without a name)
     // is not in the pool yet; the caller adds it after a save.
     static bool Execute(TGraphicFont& Font, QWidget* Parent = nullptr);
+    // Shows Font in the cells, nothing changed yet.
+    void Load(TGraphicFont& Font);
 
     // Loads Files in name order into the cell First and the following
     // cells; files beyond the last cell are ignored.
@@ -46,7 +48,6 @@ protected:
     void reject() override;
 
 private:
-    void Load(TGraphicFont& Font);
     void SaveClicked();
     // "Grafiken zuordnen ...": many files at once in the assignment window.
     void AssignClicked();

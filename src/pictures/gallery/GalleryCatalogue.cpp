@@ -9,6 +9,7 @@
 #include "pictures/gallery/GalleryProtocol.h"
 #include "pictures/gallery/GallerySettings.h"
 #include "pictures/gallery/TThumbnailDecoder.h"
+#include "platform/gdiplus/TGPImageDecoder.h"
 
 #include <QBuffer>
 
@@ -258,8 +259,10 @@ void TBilderInfos::ReleaseDownloads()
             Picture->ReleaseDownload();
 }
 
-TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target)
+TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target, QString* Refusal)
 {
+    if (Refusal)
+        Refusal->clear();
     QByteArray Enciphered;
     {
         TTransferStatus Status(QStringLiteral("Download des Bildes ..."));
@@ -281,8 +284,12 @@ TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Targ
     // Only bytes that the program's decoder takes within its limits become
     // the picture: judged from their head, not by decoding them here and
     // again where they are shown.
-    if (!CheckPicture(Bytes))
+    QString Why;
+    if (!CheckPicture(Bytes, &Why)) {
+        if (Refusal)
+            *Refusal = Why.isEmpty() ? TGPImageDecoder::MsgNoPicture() : Why;
         return grReadFailed;
+    }
     Target = Bytes;
     return grSuccess;
 }

@@ -196,8 +196,9 @@ private:
 
 // Downloads a picture with the status window's progress and "Abbrechen" and
 // unpacks it into Target. A picture that the program's decoder cannot
-// decode within its limits is a read failure.
-TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target);
+// decode within its limits is a read failure; Refusal then gets the German
+// text why (it stays empty for every other failure).
+TGalleryResult DownloadGalleryPicture(const TBildInfo& Picture, QByteArray& Target, QString* Refusal = nullptr);
 
 // The program-wide catalogue: null until the gallery is first used.
 std::unique_ptr<TBilderInfos>& GalleryCatalogue();

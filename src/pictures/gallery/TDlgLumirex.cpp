@@ -106,6 +106,22 @@ void ShowGalleryDownloadFailure(TGalleryResult Result, QWidget* Parent)
     Message.ExecuteFmtArgs(int(Result));
 }
 
+namespace {
+
+// A download that is no picture the program takes: the gallery picture's
+// name (its theme and title), then why.
+void ShowGalleryPictureRefused(const QString& Shown, const QString& Why, QWidget* Parent)
+{
+    TExtDialog Message(Parent);
+    Message.DialogType = mtError;
+    Message.Position = poAppCenter;
+    Message.Title = QStringLiteral("Fehler beim Download!");
+    Message.Info = {QStringLiteral("\"%s\":"), QStringLiteral("%s")};
+    Message.ExecuteFmtArgs(Shown, Why);
+}
+
+} // namespace
+
 TDlgLumirex::TDlgLumirex(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("DlgLumirex"));
@@ -301,12 +317,13 @@ void TDlgLumirex::BtnOKClick()
         return;
     FDownloaded.clear();
     TGalleryResult Result = grSuccess;
+    QString Refusal;
     if (Picture->HasDownload()) {
         const QByteArray* Kept = nullptr;
         Picture->GetDownload(Kept);
         FDownloaded = *Kept;
     } else {
-        Result = DownloadGalleryPicture(*Picture, FDownloaded);
+        Result = DownloadGalleryPicture(*Picture, FDownloaded, &Refusal);
     }
     if (Result == grCancelled) {
         FDownloaded.clear();
@@ -314,7 +331,10 @@ void TDlgLumirex::BtnOKClick()
     }
     if (Result != grSuccess) {
         FDownloaded.clear();
-        ShowGalleryDownloadFailure(Result, this);
+        if (!Refusal.isEmpty() && CurrentTheme())
+            ShowGalleryPictureRefused(CurrentTheme()->Name() + QStringLiteral(": ") + Picture->Title(), Refusal, this);
+        else
+            ShowGalleryDownloadFailure(Result, this);
         return;
     }
     done(1);
