@@ -591,20 +591,29 @@ TEST_F(TRichFontFixture, AnUmlautFaceNameSurvivesTheFieldsRecord)
 
 namespace {
 
+// The page's drawing of a text into Rect (tenths of a millimetre) on a
+// white picture of Size at DotsPerMeter, with the lines it laid out.
+QImage DrawnPage(const QString& Rtf, const TGPRectF& Rect, QSize Size, int DotsPerMeter,
+                 std::vector<TRtfLaidLine>* Lines = nullptr)
+{
+    QImage Image(Size, QImage::Format_ARGB32);
+    Image.fill(Qt::white);
+    Image.setDotsPerMeterX(DotsPerMeter);
+    Image.setDotsPerMeterY(DotsPerMeter);
+    TGPGraphics G(&Image);
+    G.SetPageUnit(TGPUnit::Millimeter);
+    G.SetPageScale(0.1f);
+    DrawRtfText(G, Rtf, Rect, 0, 0, Lines);
+    return Image;
+}
+
 // The lines the page draws a text in: each line's text, trimmed, laid out
 // in a rectangle Width tenths of a millimetre wide on a page of 10 pixels
 // per millimetre.
 QStringList PageLinesOf(const QString& Rtf, float Width)
 {
-    QImage Image(64, 64, QImage::Format_ARGB32);
-    Image.fill(Qt::white);
-    Image.setDotsPerMeterX(10000);
-    Image.setDotsPerMeterY(10000);
-    TGPGraphics G(&Image);
-    G.SetPageUnit(TGPUnit::Millimeter);
-    G.SetPageScale(0.1f);
     std::vector<TRtfLaidLine> Lines;
-    DrawRtfText(G, Rtf, TGPRectF(0, 0, Width, 1e7f), 0, 0, &Lines);
+    DrawnPage(Rtf, TGPRectF(0, 0, Width, 1e7f), QSize(64, 64), 10000, &Lines);
     return RtfLineTexts(Lines);
 }
 
@@ -743,15 +752,7 @@ TColourBoxes ColourBoxesOf(const QImage& Image)
 // The page's drawing of a text Width tenths of a millimetre wide at 96 dpi.
 QImage PageAt96Dpi(const QString& Rtf, float Width)
 {
-    QImage Image(int(std::ceil(Width / 254 * 96)) + 40, 120, QImage::Format_ARGB32);
-    Image.fill(Qt::white);
-    Image.setDotsPerMeterX(3780);
-    Image.setDotsPerMeterY(3780);
-    TGPGraphics G(&Image);
-    G.SetPageUnit(TGPUnit::Millimeter);
-    G.SetPageScale(0.1f);
-    DrawRtfText(G, Rtf, TGPRectF(0, 0, Width, 300), 0, 0);
-    return Image;
+    return DrawnPage(Rtf, TGPRectF(0, 0, Width, 300), QSize(int(std::ceil(Width / 254 * 96)) + 40, 120), 3780);
 }
 
 // The editor's own drawing of its text, from the text's corner.
