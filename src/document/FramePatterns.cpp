@@ -10,12 +10,14 @@
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPLinearGradientBrush.h"
 #include "platform/gdiplus/TGPPen.h"
+#include "platform/gdiplus/TGPRasterTarget.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -99,7 +101,12 @@ void AddRise(TGPGraphicsPath& path, const TEdgeFrame& e, float x, float y0, floa
     }
 }
 
-void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMusterInfo& rec)
+// The course of one edge of the band. With Shows (world units), periods
+// that cannot reach it are one line along the base, their ends where the
+// walk always puts them: a band of short periods round a field of metres
+// is built and stroked where the page shows it only.
+void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMusterInfo& rec,
+             const TGPRectF* Shows = nullptr)
 {
     const TEdgeFrame e = EdgeOf(band, side, rec);
     const TGPPointF last = path.GetLastPoint();
@@ -141,7 +148,45 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
             x += a;
             y = to;
         };
+        // What can show, across and along the edge: a period reaches as far
+        // as its levels, its curves' control points (a period further along
+        // and back) and the pen's mitres.
+        bool edgeShows = true;
+        float showFrom = 0, showTo = 0;
+        if (Shows) {
+            const float t = float(rec.Thickness);
+            const float levels = std::abs(e.Inner - e.Outer) + std::abs(e.Base - e.Outer);
+            const float reachAcross = 2 * levels + 10 * t + 2, reachAlong = 2 * Lp + 10 * t + 2;
+            const float lo = std::min({e.Outer, e.Base, e.Inner}) - reachAcross;
+            const float hi = std::max({e.Outer, e.Base, e.Inner}) + reachAcross;
+            const float acrossFrom = e.Vertical ? Shows->GetLeft() : Shows->GetTop();
+            const float acrossTo = e.Vertical ? Shows->GetRight() : Shows->GetBottom();
+            edgeShows = hi >= acrossFrom && lo <= acrossTo;
+            showFrom = (e.Vertical ? Shows->GetTop() : Shows->GetLeft()) - reachAlong;
+            showTo = (e.Vertical ? Shows->GetBottom() : Shows->GetRight()) + reachAlong;
+        }
+        // The start of a run of periods left out, or none.
+        std::optional<float> skipped;
         for (qint64 i = 0; i < n; ++i) {
+            if (Shows) {
+                const float end = x + e.Dir * Lp;
+                if (!edgeShows || std::max(x, end) < showFrom || std::min(x, end) > showTo) {
+                    if (!skipped)
+                        skipped = x;
+                    // The same steps as the period's own, without its figure.
+                    x = x + e.Dir * part[0];
+                    for (size_t k = 1; k < 8; ++k)
+                        x = x + e.Dir * part[k];
+                    x = x + e.Dir * rest;
+                    continue;
+                }
+                if (skipped) {
+                    const float to = x;
+                    x = *skipped;
+                    lineTo(to, e.Base);
+                    skipped.reset();
+                }
+            }
             lineTo(x + e.Dir * part[0], e.Base);
             rise(part[1], level1, rec.Rises[0]);
             lineTo(x + e.Dir * part[2], level1);
@@ -152,8 +197,27 @@ void AddEdge(TGPGraphicsPath& path, const TGPRectF& band, int side, const TRMust
             rise(part[7], e.Base, rec.Rises[3]);
             lineTo(x + e.Dir * rest, e.Base);
         }
+        if (skipped) {
+            const float to = x;
+            x = *skipped;
+            lineTo(to, e.Base);
+        }
     }
     lineTo(e.Final, e.Base);
+}
+
+// The part of the world a drawing on Graphics can show, when it is a
+// finite rectangle: none on a surface without device pixels (a recorded
+// picture), which keeps every period.
+std::optional<TGPRectF> ShownPart(const TGPGraphics& graphics)
+{
+    if (!TGPRasterTarget::HasDevicePixels(graphics.GetPainter()))
+        return std::nullopt;
+    const TGPRectF r = graphics.GetVisibleClipBounds();
+    if (!std::isfinite(r.X) || !std::isfinite(r.Y) || !std::isfinite(r.Width) || !std::isfinite(r.Height)
+        || std::abs(r.Width) > 1e12f || std::abs(r.Height) > 1e12f)
+        return std::nullopt;
+    return r;
 }
 
 // The pen of a band's course, solid with flat caps: mitred corners (a right
@@ -260,7 +324,8 @@ bool DrawColourSequence(TGPGraphics& graphics, const TGPRectF& Q, const TRMuster
     auto edge = [&](int side, const TGPRectF& box, const TGPRectF& run, qint64 steps, TGPPointF start) {
         TGPGraphicsPath path;
         path.AddLine(start, start);
-        AddEdge(path, box, side, rec);
+        const std::optional<TGPRectF> shows = ShownPart(graphics);
+        AddEdge(path, box, side, rec, shows ? &*shows : nullptr);
         TGPRectF area = run;
         if (!area.Intersect(box))
             return;
@@ -290,16 +355,23 @@ void AddPatternEdgeV(TGPGraphicsPath& path, const TGPRectF& band, bool left, con
     AddEdge(path, band, left ? 3 : 1, rec);
 }
 
+TGPGraphicsPath PatternBandCourse(const TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec)
+{
+    TGPGraphicsPath path;
+    const TGPPointF start = BandStart(Q, rec);
+    path.AddLine(start, start);
+    const std::optional<TGPRectF> shows = ShownPart(graphics);
+    for (int side = 0; side < 4; ++side)
+        AddEdge(path, Q, side, rec, shows ? &*shows : nullptr);
+    path.CloseFigure();
+    return path;
+}
+
 bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec)
 {
     if (rec.UseColourSequence)
         return DrawColourSequence(graphics, Q, rec);
-    TGPGraphicsPath path;
-    const TGPPointF start = BandStart(Q, rec);
-    path.AddLine(start, start);
-    for (int side = 0; side < 4; ++side)
-        AddEdge(path, Q, side, rec);
-    path.CloseFigure();
+    const TGPGraphicsPath path = PatternBandCourse(graphics, Q, rec);
     // A course that runs back and forth a thousand times is stroked and
     // filled by the course drawing, far quicker than by the painter.
     const ARGB colour = ColorToARGB(rec.Colour);

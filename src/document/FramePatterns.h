@@ -30,6 +30,12 @@ void AddPatternEdgeH(TGPGraphicsPath& path, const TGPRectF& band, bool bottom, c
 // top).
 void AddPatternEdgeV(TGPGraphicsPath& path, const TGPRectF& band, bool left, const TRMusterInfo& rec);
 
+// The closed course of one band of one colour on the band rectangle Q as
+// Graphics draws it: on a surface with device pixels the periods that
+// cannot show run flat along the base, each that shows where the walk
+// round the band puts it.
+TGPGraphicsPath PatternBandCourse(const TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec);
+
 // One band on the band rectangle Q; false when a colour sequence does not
 // fit around it once (nothing drawn).
 bool DrawPatternBand(TGPGraphics& graphics, const TGPRectF& Q, const TRMusterInfo& rec);

@@ -1669,3 +1669,63 @@ TEST_F(FeldRahmenTest, MetafileSymbolsArePlayedOnceASize)
                           .filePath(QStringLiteral("metafile-symbols-%1.png").arg(C.Variation * 100 + int(C.Angle))));
     }
 }
+
+// A pattern band of the shortest period round a band rectangle of 6 x 4 m
+// whose corner the page shows: the page builds the periods that can show
+// and runs the rest flat, and looks as the band's whole course (every
+// period of its four edges) does stroked with the band's pen.
+TEST_F(FeldRahmenTest, APatternBandFarLargerThanThePageIsBuiltWhereThePageShowsIt)
+{
+    TRMusterInfo rec;
+    rec.Colour = 0x00A04010;
+    rec.Thickness = 5;
+    rec.HeightOut = rec.HeightIn = 30;
+    rec.Length = MinPatternLength;
+    rec.Parts = {20, 10, 20, 10, 20, 10, 5, 5};
+    rec.Rises = {3, 0, 9, 1};
+    const TGPRectF Q(-200, -150, 60000, 40000);
+    // the whole course, from the band's first point round its four edges
+    TGPGraphicsPath whole;
+    const float ft = float(rec.HeightOut + rec.Thickness);
+    whole.AddLine(Q.X + ft, Q.Y + ft, Q.X + ft, Q.Y + ft);
+    AddPatternEdgeH(whole, Q, false, rec);
+    AddPatternEdgeV(whole, Q, false, rec);
+    AddPatternEdgeH(whole, Q, true, rec);
+    AddPatternEdgeV(whole, Q, true, rec);
+    whole.CloseFigure();
+    // every period of four edges (6,000 and 4,000 periods long)
+    EXPECT_GT(whole.GetPointCount(), 100000);
+    for (const float angle : {0.0f, 30.0f}) {
+        SCOPED_TRACE(testing::Message() << angle << " degrees");
+        QImage page(600, 400, QImage::Format_ARGB32), all = page;
+        page.fill(Qt::white);
+        all.fill(Qt::white);
+        for (QImage* image : {&page, &all}) {
+            TMyGraphics g(image, false, true);
+            g.Scale = 0.1f;
+            g.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+            g.TranslateTransform(300, 200);
+            g.RotateTransform(angle);
+            if (image == &page) {
+                // the corner's two edges across the page: a few hundred periods
+                EXPECT_LT(PatternBandCourse(g, Q, rec).GetPointCount(), 10000);
+                DrawPatternBand(g, Q, rec);
+            } else {
+                TGPPen pen(ColorToARGB(rec.Colour), float(rec.Thickness));
+                pen.SetLineJoin(TGPLineJoin::MiterClipped);
+                DrawCourse(g, pen, TGPSolidBrush(ColorToARGB(rec.Colour)), whole, true, 0);
+            }
+        }
+        int differing = 0, far = 0, inked = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const int distance = ColorDistance(PixelAt(page, x, y), PixelAt(all, x, y));
+                differing += distance > 2;
+                far += distance > 64;
+                inked += ColorDistance(PixelAt(all, x, y), White) > 60;
+            }
+        EXPECT_EQ(far, 0);
+        EXPECT_LT(differing, 600 * 400 / 50);
+        EXPECT_GT(inked, 2000);
+    }
+}

@@ -232,50 +232,6 @@ QRectF TClosedStroke::Bounds() const
     return r;
 }
 
-namespace {
-
-// P cut to the rectangle R, one side of R after the other: at every point
-// inside R the winding number stays as it was, so a fill inside R is the
-// same.
-QPolygonF CutToRect(const QPolygonF& P, const QRectF& R)
-{
-    QPolygonF In = P, Out;
-    const auto Cut = [&](auto Inside, auto Cross) {
-        Out.clear();
-        const qsizetype N = In.size();
-        for (qsizetype I = 0; I < N; ++I) {
-            const QPointF& A = In[(I + N - 1) % N];
-            const QPointF& B = In[I];
-            const bool InA = Inside(A), InB = Inside(B);
-            if (InB) {
-                if (!InA)
-                    Out.append(Cross(A, B));
-                Out.append(B);
-            } else if (InA) {
-                Out.append(Cross(A, B));
-            }
-        }
-        std::swap(In, Out);
-    };
-    const auto AtX = [](double X) {
-        return [X](const QPointF& A, const QPointF& B) {
-            return QPointF(X, A.y() + (B.y() - A.y()) * (X - A.x()) / (B.x() - A.x()));
-        };
-    };
-    const auto AtY = [](double Y) {
-        return [Y](const QPointF& A, const QPointF& B) {
-            return QPointF(A.x() + (B.x() - A.x()) * (Y - A.y()) / (B.y() - A.y()), Y);
-        };
-    };
-    Cut([&](const QPointF& Q) { return Q.x() >= R.left(); }, AtX(R.left()));
-    Cut([&](const QPointF& Q) { return Q.x() <= R.right(); }, AtX(R.right()));
-    Cut([&](const QPointF& Q) { return Q.y() >= R.top(); }, AtY(R.top()));
-    Cut([&](const QPointF& Q) { return Q.y() <= R.bottom(); }, AtY(R.bottom()));
-    return In;
-}
-
-} // namespace
-
 void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector<QPolygonF>& Polygons, int PerFigure,
                        Qt::FillRule Rule)
 {
@@ -302,8 +258,13 @@ void FillPolygonGroups(QPainter& Painter, const QBrush& Brush, const std::vector
         if (Far && Finite && !Shows.isEmpty()) {
             std::vector<QPolygonF> Cut;
             Cut.reserve(Polygons.size());
-            for (const QPolygonF& P : Polygons)
-                Cut.push_back(FarBeyond(P.boundingRect()) ? CutToRect(P, Shows) : P);
+            QPolygonF Scratch;
+            for (const QPolygonF& P : Polygons) {
+                if (FarBeyond(P.boundingRect()))
+                    CutToBox(P, Shows, Cut.emplace_back(), Scratch);
+                else
+                    Cut.push_back(P);
+            }
             // (the cut figures lie within the device now: no second cut)
             FillPolygonGroups(Painter, Brush, Cut, PerFigure, Rule);
             return;

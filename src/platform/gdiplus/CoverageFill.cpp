@@ -279,11 +279,6 @@ bool TCoverageFill::Fill(QImage& Image, const QRect& Bounds, bool CutAtBounds,
     return true;
 }
 
-namespace {
-
-// Polygon cut to the rectangle Box (Sutherland and Hodgman, one side after
-// the other). Within the rectangle every point keeps the winding the whole
-// polygon gives it; the cut adds edges along the rectangle's sides.
 void CutToBox(const QPolygonF& Polygon, const QRectF& Box, QPolygonF& Cut, QPolygonF& Scratch)
 {
     Cut = Polygon;
@@ -317,7 +312,6 @@ void CutToBox(const QPolygonF& Polygon, const QRectF& Box, QPolygonF& Cut, QPoly
     side([&](const QPointF& p) { return p.y() <= Box.bottom(); }, atY(Box.bottom()));
 }
 
-} // namespace
 
 bool TCoverageFill::FillInBands(QImage& Image, const QRect& Bounds, const std::vector<const QPolygonF*>& Polygons,
                                 Qt::FillRule Rule, const QColor& Color, const TExtent& Extent)

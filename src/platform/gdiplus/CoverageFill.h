@@ -10,10 +10,17 @@
 #include <QColor>
 #include <QPolygonF>
 #include <QRect>
+#include <QRectF>
 #include <vector>
 
 class QImage;
 class QPainter;
+
+// Polygon cut to the rectangle Box (Sutherland and Hodgman, one side after
+// the other) into Cut, with Scratch as room. Within the rectangle every
+// point keeps the winding the whole polygon gives it; the cut adds edges
+// along the rectangle's sides.
+void CutToBox(const QPolygonF& Polygon, const QRectF& Box, QPolygonF& Cut, QPolygonF& Scratch);
 
 class TCoverageFill
 {
