@@ -13,6 +13,7 @@
 #include "common/FifoSpy.h"
 #include "common/GalleryChoice.h"
 #include "common/GraphicFontFixtures.h"
+#include "common/Screenshot.h"
 #include "dialogs/graphicfonts/TDlgGraphicFonts.h"
 #include "dialogs/graphicfonts/TFraGraphicsFonts.h"
 #include "dialogs/pictures/TDlgBilder.h"
@@ -96,6 +97,9 @@ struct TShownMessage
     QString Title, Text;
 };
 
+// How many messages were kept as screenshots in this run.
+int MessageShots = 0;
+
 // Records every message window of the message component while it lives
 // and closes it with its first button (a question's "Ja", an error's
 // "OK"); other dialogs are left to the test.
@@ -113,6 +117,10 @@ struct TMessageRecorder
             if (!Text)
                 return;
             Shown.push_back({W->windowTitle(), Text->property("text").toString()});
+            // Where screenshots are asked for, each message is kept as the
+            // user sees it.
+            if (qEnvironmentVariableIsSet("MV_SCREENSHOT_DIR"))
+                SaveScreenshot(W, QStringLiteral("hostile-message-%1").arg(++MessageShots, 4, 10, QLatin1Char('0')));
             if (auto* First = W->findChild<QPushButton*>(QStringLiteral("Button1")))
                 First->click();
             else
