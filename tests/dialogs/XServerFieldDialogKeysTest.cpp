@@ -10,6 +10,7 @@
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
 #include "common/PageWalk.h"
+#include "controls/TLongTextEdit.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ bool TakesEnterAsText(const QWidget* W)
 {
     const auto* Plain = qobject_cast<const QPlainTextEdit*>(W);
     const auto* Rich = qobject_cast<const QTextEdit*>(W);
-    return (Plain && !Plain->isReadOnly()) || (Rich && !Rich->isReadOnly());
+    return (Plain && !Plain->isReadOnly()) || (Rich && !Rich->isReadOnly()) || qobject_cast<const TLongTextEdit*>(W);
 }
 
 // A text editor that keeps Tab for its text (the quantity text's editor):
