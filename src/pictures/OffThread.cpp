@@ -58,16 +58,47 @@ QThreadPool* PictureWorkers()
     return Workers;
 }
 
-TPicturesOffInterfaceThread::TPicturesOffInterfaceThread(bool ServeInput)
-    : FServeInput(ServeInput), FOuter(std::exchange(Current(), this))
+TKeptPictureCopies::~TKeptPictureCopies()
+{
+    for (TCopy& C : FCopies)
+        ReleaseOffInterfaceThread(std::move(C.Copy));
+}
+
+QImage TKeptPictureCopies::Find(const QImage& Picture, const QRect& Source, QSize Pixels)
+{
+    for (TCopy& C : FCopies)
+        if (C.Key == Picture.cacheKey() && C.Source == Source && C.Pixels == Pixels) {
+            C.Used = ++FClock;
+            return C.Copy;
+        }
+    return {};
+}
+
+void TKeptPictureCopies::Keep(const QImage& Picture, const QRect& Source, QSize Pixels, const QImage& Copy)
+{
+    FCopies.push_back({Picture.cacheKey(), Source, Pixels, Copy, ++FClock});
+    qint64 Bytes = 0;
+    for (const TCopy& C : FCopies)
+        Bytes += C.Copy.sizeInBytes();
+    // The copy just made stays whatever its size.
+    while (Bytes > BudgetBytes && FCopies.size() > 1) {
+        const auto Oldest = std::min_element(FCopies.begin(), FCopies.end(),
+                                             [](const TCopy& A, const TCopy& B) { return A.Used < B.Used; });
+        Bytes -= Oldest->Copy.sizeInBytes();
+        ReleaseOffInterfaceThread(std::move(Oldest->Copy));
+        FCopies.erase(Oldest);
+    }
+}
+
+TPicturesOffInterfaceThread::TPicturesOffInterfaceThread(bool ServeInput, TKeptPictureCopies* Kept)
+    : FServeInput(ServeInput), FOuter(std::exchange(Current(), this)),
+      FOwnCopies(Kept ? nullptr : std::make_unique<TKeptPictureCopies>()), FCopies(Kept ? Kept : FOwnCopies.get())
 {
 }
 
 TPicturesOffInterfaceThread::~TPicturesOffInterfaceThread()
 {
     Current() = FOuter;
-    for (TFitted& F : FFitted)
-        ReleaseOffInterfaceThread(std::move(F.Copy));
 }
 
 TPicturesOffInterfaceThread*& TPicturesOffInterfaceThread::Current()
@@ -84,14 +115,28 @@ TPicturesOffInterfaceThread* TPicturesOffInterfaceThread::Active()
 
 QImage TPicturesOffInterfaceThread::Fitted(const QImage& Picture, const QRect& Source, QSize Pixels)
 {
-    for (const TFitted& F : FFitted)
-        if (F.Key == Picture.cacheKey() && F.Source == Source && F.Pixels == Pixels)
-            return F.Copy;
-    QImage Copy = Run<QImage>([Picture, Source, Pixels] {
+    QImage Copy = FCopies->Find(Picture, Source, Pixels);
+    if (!Copy.isNull())
+        return Copy;
+    Copy = Run<QImage>([Picture, Source, Pixels] {
         const QImage Part = Source == Picture.rect() ? Picture : Picture.copy(Source);
         return Part.scaled(Pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     });
-    FFitted.push_back({Picture.cacheKey(), Source, Pixels, Copy});
+    FCopies->Keep(Picture, Source, Pixels, Copy);
+    return Copy;
+}
+
+QImage TPicturesOffInterfaceThread::Part(const QImage& Picture, const QRect& Source)
+{
+    QImage Copy = FCopies->Find(Picture, Source, QSize());
+    if (!Copy.isNull())
+        return Copy;
+    if (qint64(Source.width()) * Source.height() > LargePicturePixels)
+        Copy = Run<QImage>([Picture, Source] { return Picture.copy(Source); });
+    else
+        Copy = Picture.copy(Source);
+    if (!Copy.isNull())
+        FCopies->Keep(Picture, Source, QSize(), Copy);
     return Copy;
 }
 

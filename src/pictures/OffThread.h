@@ -198,10 +198,47 @@ private:
 // a large picture drawn on far fewer device pixels than it has is drawn
 // from a copy scaled on a worker to those pixels. What the page shows stays
 // what it showed; only the work leaves the interface thread.
+// Copies of pictures made for drawings under TPicturesOffInterfaceThread
+// (a part cut out, a large picture scaled to the device's pixels), kept
+// for as long as their owner lives, up to a budget of memory (the copies
+// drawn longest ago go first). A print keeps them over all its sheets:
+// each label then draws the same copy, which the printer's job packs and
+// holds once for the whole job instead of once for every label.
+class TKeptPictureCopies
+{
+public:
+    TKeptPictureCopies() = default;
+    ~TKeptPictureCopies();
+    TKeptPictureCopies(const TKeptPictureCopies&) = delete;
+    TKeptPictureCopies& operator=(const TKeptPictureCopies&) = delete;
+
+    // The kept copy of part Source of Picture at Pixels (empty: unscaled),
+    // or null.
+    QImage Find(const QImage& Picture, const QRect& Source, QSize Pixels);
+    // Keeps Copy, letting the copies drawn longest ago go beyond the budget.
+    void Keep(const QImage& Picture, const QRect& Source, QSize Pixels, const QImage& Copy);
+    int Count() const { return int(FCopies.size()); }
+
+private:
+    struct TCopy
+    {
+        qint64 Key = 0;
+        QRect Source;
+        QSize Pixels;
+        QImage Copy;
+        quint64 Used = 0;
+    };
+    static constexpr qint64 BudgetBytes = qint64(256) << 20;
+    std::vector<TCopy> FCopies;
+    quint64 FClock = 0;
+};
+
 class TPicturesOffInterfaceThread
 {
 public:
-    explicit TPicturesOffInterfaceThread(bool ServeInput);
+    // Kept: where the copies made within the scope are kept (they outlive
+    // it); none: the scope keeps its own while it lives.
+    explicit TPicturesOffInterfaceThread(bool ServeInput, TKeptPictureCopies* Kept = nullptr);
     ~TPicturesOffInterfaceThread();
     TPicturesOffInterfaceThread(const TPicturesOffInterfaceThread&) = delete;
     TPicturesOffInterfaceThread& operator=(const TPicturesOffInterfaceThread&) = delete;
@@ -229,20 +266,18 @@ public:
     // once for each picture, part and size while the scope lives; null when
     // it cannot be made.
     QImage Fitted(const QImage& Picture, const QRect& Source, QSize Pixels);
+    // Part Source of Picture (Source may reach beyond the picture, as
+    // QImage::copy allows), copied once for each picture and part; a large
+    // part is copied on a worker. Null when it cannot be made.
+    QImage Part(const QImage& Picture, const QRect& Source);
 
 private:
     static TPicturesOffInterfaceThread*& Current();
-    struct TFitted
-    {
-        qint64 Key = 0;
-        QRect Source;
-        QSize Pixels;
-        QImage Copy;
-    };
     bool FServeInput;
     bool FWaiting = false;
     TPicturesOffInterfaceThread* FOuter;
-    std::vector<TFitted> FFitted;
+    std::unique_ptr<TKeptPictureCopies> FOwnCopies;
+    TKeptPictureCopies* FCopies;
 };
 
 

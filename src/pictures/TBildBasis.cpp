@@ -970,6 +970,23 @@ void DrawPicturePart(TGPGraphics& graphics, const QImage& picture, const TGPRect
             }
         }
     }
+    // On a printer's or PDF page a part of a picture is drawn there from a
+    // kept copy of the part such a page cuts out (its own rounding of
+    // Source): the page would cut it out and pack it again at every
+    // drawing, but packs a picture it was given before only once.
+    if (scope && graphics.KeepsVectors() && source.Width > 0 && source.Height > 0) {
+        const QRect cut = source.ToQRectF().toRect();
+        if (cut != picture.rect() && !cut.isEmpty()) {
+            const TGPRectF within(source.X - float(cut.x()), source.Y - float(cut.y()), source.Width, source.Height);
+            if (within.ToQRectF().toRect() == QRect(QPoint(), cut.size())) {
+                const QImage kept = scope->Part(picture, cut);
+                if (!kept.isNull()) {
+                    graphics.DrawImage(TGPImage(kept), dest, within);
+                    return;
+                }
+            }
+        }
+    }
     graphics.DrawImage(TGPImage(picture), dest, source);
 }
 

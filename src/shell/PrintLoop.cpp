@@ -16,9 +16,12 @@ int PrintSheetCountFor(int Items, int Positions)
 
 TPrintLoop::TPrintLoop(TPrinter& Printer, const TBlattInfo& Info, const TLayoutDocument& Document,
                        const TBlattLinien& Lines)
-    : FPrinter(Printer), FInfo(Info), FDocument(Document), FLines(Lines), FPositions(std::max(1, Info.ItemCount()))
+    : FPrinter(Printer), FInfo(Info), FDocument(Document), FLines(Lines), FPositions(std::max(1, Info.ItemCount())),
+      FCopies(std::make_unique<TKeptPictureCopies>())
 {
 }
+
+TPrintLoop::~TPrintLoop() = default;
 
 // The item source is asked once per index in a row: asking again for the
 // same index (a series would load the medium again) gives the last answer.
@@ -34,8 +37,9 @@ bool TPrintLoop::Exists(int Index)
 void TPrintLoop::Draw(TMyGraphics& Graphics, int Side, int Position)
 {
     // Large pictures are made, and scaled to the printer's pixels, on
-    // workers while the status window and the page view stay served.
-    const TPicturesOffInterfaceThread OffThread(true);
+    // workers while the status window and the page view stay served; the
+    // copies made for the printer serve every later sheet too.
+    const TPicturesOffInterfaceThread OffThread(true, FCopies.get());
     FInfo.DrawItem(Graphics, FDocument, FLines, false, Side, Position);
 }
 
@@ -47,7 +51,22 @@ void TPrintLoop::ShowStatus()
 
 std::unique_ptr<TMyGraphics> TPrintLoop::CreateGraphics()
 {
-    return TMyGraphics::CreateForPrinter(FPrinter, true);
+    auto Graphics = TMyGraphics::CreateForPrinter(FPrinter, true);
+    // The job packs a picture's pixels (converts and compresses them) on a
+    // worker while the status window and the page view stay served; no one
+    // else draws on the job's page meanwhile.
+    Graphics->SetPutPicture([](const std::function<void()>& Step) {
+        TPicturesOffInterfaceThread* Scope = TPicturesOffInterfaceThread::Active();
+        if (!Scope) {
+            Step();
+            return;
+        }
+        Scope->Run<bool>([&Step] {
+            Step();
+            return true;
+        });
+    });
+    return Graphics;
 }
 
 // After a failure the pages printed so far still make a job; a second

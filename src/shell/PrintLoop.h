@@ -12,6 +12,7 @@
 
 class TBlattInfo;
 class TBlattLinien;
+class TKeptPictureCopies;
 class TLayoutDocument;
 class TMyGraphics;
 class TPrinter;
@@ -23,6 +24,7 @@ class TPrintLoop
 {
 public:
     TPrintLoop(TPrinter& Printer, const TBlattInfo& Info, const TLayoutDocument& Document, const TBlattLinien& Lines);
+    ~TPrintLoop();
 
     // Whether item Index (from 0) exists; prepares its contents (a series
     // loads the medium). Required.
@@ -57,4 +59,6 @@ private:
     int FItem = 0;
     int FAskedIndex = -1;
     bool FAskedAnswer = false;
+    // The copies of pictures drawn for the printer, kept over all sheets.
+    std::unique_ptr<TKeptPictureCopies> FCopies;
 };

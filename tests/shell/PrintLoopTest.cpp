@@ -9,9 +9,14 @@
 #include "foundation/PrintTestSupport.h"
 #include "foundation/printer/TPrinter.h"
 
+#include "document/TFeldBild.h"
+#include "document/TFelder.h"
 #include "fills/TFillInfo.h"
+#include "pictures/TBild.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -75,6 +80,36 @@ TRun Print(TSheetFixture& Sheet, int Items, bool EachSheet, int CancelAtSheet = 
     };
     Loop.PrintSheets(EachSheet);
     return Run;
+}
+
+// The pictures of one job as pdfimages lists them: how often a picture is
+// drawn, and how many pictures the job holds.
+struct TJobPictures
+{
+    int Drawn = 0;
+    int Held = 0;
+};
+
+TJobPictures PicturesOf(const QString& Job)
+{
+    TJobPictures Result;
+    QProcess List;
+    List.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Job});
+    if (!List.waitForFinished(30000))
+        return Result;
+    // one line per drawing of a picture; the column "object" names the
+    // picture drawn
+    QSet<QString> Objects;
+    const QStringList Lines = QString::fromUtf8(List.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& Line : Lines.mid(2)) {
+        const QStringList Columns = Line.simplified().split(QLatin1Char(' '));
+        if (Columns.size() < 12 || Columns[2] != QLatin1String("image"))
+            continue;
+        ++Result.Drawn;
+        Objects.insert(Columns[10]);
+    }
+    Result.Held = int(Objects.size());
+    return Result;
 }
 
 } // namespace
@@ -189,22 +224,52 @@ TEST_F(PrintLoopTest, ABackgroundPictureIsHeldOnceForAllLabels)
         Device.Jobs.clear();
         Print(Sheet, 6, true);
         ASSERT_EQ(Device.Jobs.size(), 1);
-        QProcess List;
-        List.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Device.Jobs.first()});
-        ASSERT_TRUE(List.waitForFinished(30000));
-        // one line per drawing of a picture; the column "object" names the
-        // picture drawn
-        QSet<QString> Objects;
-        int Drawn = 0;
-        const QStringList Lines = QString::fromUtf8(List.readAllStandardOutput()).split(QLatin1Char('\n'));
-        for (const QString& Line : Lines.mid(2)) {
-            const QStringList Columns = Line.simplified().split(QLatin1Char(' '));
-            if (Columns.size() < 12 || Columns[2] != QLatin1String("image"))
-                continue;
-            ++Drawn;
-            Objects.insert(Columns[10]);
-        }
-        EXPECT_GE(Drawn, 3); // on each of the three sheets
-        EXPECT_EQ(Objects.size(), 1);
+        const TJobPictures Pictures = PicturesOf(Device.Jobs.first());
+        EXPECT_GE(Pictures.Drawn, 3); // on each of the three sheets
+        EXPECT_EQ(Pictures.Held, 1);
+    }
+}
+
+// A picture field that shows a part of its photo ("Komplett ausfüllend" on
+// a field of another shape) prints the same part on every label: the job
+// holds that part once, and packs it while the interface serves its
+// events (a timer posted before the print runs while the first sheet is
+// drawn, though the loop itself lets no events through here).
+TEST_F(PrintLoopTest, APartOfAPhotoIsHeldOnceForAllLabelsAndPackedWhileEventsAreServed)
+{
+    if (!HaveTool("pdfimages"))
+        GTEST_SKIP() << "pdfimages missing (poppler-utils)";
+    QTemporaryDir Dir;
+    const QString Photo = Dir.filePath(QStringLiteral("foto.jpg"));
+    QImage Image(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            Image.setPixel(x, y, qRgb((x * 7) % 256, (y * 3) % 256, (x * y) % 256));
+    ASSERT_TRUE(Image.save(Photo, "JPG", 90));
+    for (const int Format : {int(bfAusfuellend), int(bfOptimal)}) {
+        SCOPED_TRACE(Format);
+        TSheetFixture Sheet;
+        Sheet.Use(skLabel, 2100, 2970);
+        Sheet.Doc.Layout().ApplyBlattInfo(*Sheet.Info);
+        auto Feld = TFeldBild::CreateFromFile(Photo, Sheet.Doc.Layout().GetBereich(skLabel, 0), nullptr, 50, 50);
+        ASSERT_TRUE(Feld && Feld->HasBild());
+        Feld->Width = 600;
+        Feld->Height = 600;
+        Feld->Bild->BildFormat = quint8(Format);
+        Feld->UpdateGeometry();
+        Feld->UpdateBildRect(Feld->EditRect);
+        Sheet.Doc.Felder(skLabel).AddFeld(std::move(Feld));
+        Device.Jobs.clear();
+        bool Printing = true;
+        bool ServedWhilePrinting = false;
+        QTimer::singleShot(0, QCoreApplication::instance(), [&] { ServedWhilePrinting = Printing; });
+        Print(Sheet, 6, true);
+        Printing = false;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ServedWhilePrinting);
+        ASSERT_EQ(Device.Jobs.size(), 1);
+        const TJobPictures Pictures = PicturesOf(Device.Jobs.first());
+        EXPECT_EQ(Pictures.Drawn, 6);
+        EXPECT_EQ(Pictures.Held, 1);
     }
 }

@@ -1339,13 +1339,21 @@ void TGPGraphics::DrawImageMapped(const TGPImage& Image, const QTransform& Sourc
     PreparePainter();
     FPainter->setTransform(SourceToWorld * WorldToDevice());
     const QRectF src = Source.ToQRectF();
-    if (Attributes && Attributes->HasEffect()) {
-        const QRect part = src.toAlignedRect().intersected(Image.GetQImage().rect());
-        const QImage img = Attributes->Apply(Image.GetQImage().copy(part));
-        FPainter->drawImage(src, img, src.translated(-part.topLeft()));
-    } else {
-        FPainter->drawImage(src, Image.GetQImage(), src);
-    }
+    // The step holds its own copy of the picture: events served while it
+    // runs elsewhere may let the caller's copy go.
+    const auto Step = [Painter = FPainter, picture, src, Attributes] {
+        if (Attributes && Attributes->HasEffect()) {
+            const QRect part = src.toAlignedRect().intersected(picture.rect());
+            const QImage img = Attributes->Apply(picture.copy(part));
+            Painter->drawImage(src, img, src.translated(-part.topLeft()));
+        } else {
+            Painter->drawImage(src, picture, src);
+        }
+    };
+    if (FPutPicture && qint64(picture.width()) * picture.height() >= PutBesidePixels)
+        FPutPicture(Step);
+    else
+        Step();
     FPainter->setTransform(QTransform());
 }
 

@@ -28,6 +28,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -79,6 +80,13 @@ public:
     bool IsPrinter() const { return FIsPrinter; }
     // A printer or PDF page: what is drawn is kept as vectors.
     bool KeepsVectors() const { return FVectorText; }
+    // Through Put a picture of at least PutBesidePixels pixels is put on
+    // the painter (the painter's own work on it: a printer's job packs its
+    // pixels); Put runs the step and returns once it has ended, elsewhere if
+    // it likes, while nothing else uses this painter. None: here.
+    using TPutPicture = std::function<void(const std::function<void()>& Step)>;
+    static constexpr qint64 PutBesidePixels = qint64(1) << 16;
+    void SetPutPicture(TPutPicture Put) { FPutPicture = std::move(Put); }
 
     // ---- page and world
     TGPUnit GetPageUnit() const { return FState.PageUnit; }
@@ -284,6 +292,7 @@ private:
     std::vector<std::pair<TGPGraphicsState, TState>> FSaved;
     TGPGraphicsState FNextState = 1;
     TGPStatus FLastStatus = TGPStatus::Ok;
+    TPutPicture FPutPicture;
 
     void InitFromDevice(QPaintDevice* Device);
     // Before each drawing step: takes up pictures changed from outside and
