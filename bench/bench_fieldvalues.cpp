@@ -455,7 +455,7 @@ std::vector<TFieldValueRow> DialogValueRows()
 // "10 m, 30°") only that place and turn; MV_BENCH_PART=k/n draws every n-th
 // of those from the k-th, so that a run can be split over processes; a row
 // over the goal is printed as soon as it is drawn; MV_BENCH_SAVE=<folder> keeps each
-// raster page there as <number>.png, the number the row's label starts with. Goal: each row within 100 ms at
+// raster page there as <number>.png and each PDF page as <number>.pdf, the number the row's label starts with. Goal: each row within 100 ms at
 // 96 dpi, within 1 s and 500 MB at 300 dpi and on PDF.
 void BM_DialogValueWorstRows(benchmark::State& State)
 {
@@ -526,6 +526,11 @@ void BM_DialogValueWorstRows(benchmark::State& State)
                     const int CpuMs = int(ThreadCpuMs() - Cpu);
                     if (!Saved.isEmpty() && !ToPdf)
                         Page.save(QStringLiteral("%1/%2.png").arg(Saved).arg(Times.size()));
+                    if (!Saved.isEmpty() && ToPdf) {
+                        const QString Kept = QStringLiteral("%1/%2.pdf").arg(Saved).arg(Times.size());
+                        QFile::remove(Kept);
+                        QFile::copy(Name, Kept);
+                    }
                     const QString Label = QStringLiteral("#%1 %2 auf %3, %4° (%5 ms Rechenzeit)")
                                               .arg(Times.size())
                                               .arg(QString::fromStdString(Row.Label), QString::fromUtf8(Place.Name))

@@ -1,15 +1,19 @@
 #include "common/PixelSupport.h"
+#include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/PathEffects.h"
+#include "foundation/drawing/PictureEffects.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
 #include "platform/gdiplus/TGPImage.h"
+#include "platform/gdiplus/TGPMatrix.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -392,4 +396,137 @@ TEST(PathEffects, OutlinesWiderThanAllThatShowsCoverIt)
     const QImage Narrow = Paint(40, 40, [&](TGPGraphics& G) { DrawPathThickened(G, Ellipse, 0xFFFF0000, false, true, 6); });
     EXPECT_EQ(PixelAt(Narrow, 1, 1), White);
     EXPECT_EQ(PixelAt(Narrow, 20, 20), 0xFFFF0000);
+}
+
+// Boxes one after the other spread a point with the variance asked for,
+// keep its weight and keep a level plane level up to its edges.
+TEST(PathEffects, GaussBoxesSpreadAPointAsAsked)
+{
+    for (const double Variance : {0.5, 3.0, 10.3, 72.0, 400.0}) {
+        const int N = 201;
+        std::vector<float> Plane(size_t(N) * N, 0.0f);
+        Plane[size_t(N / 2) * N + N / 2] = 1;
+        GaussBlurPlane(Plane, N, N, Variance);
+        double Sum = 0, VarX = 0, VarY = 0;
+        for (int Y = 0; Y < N; ++Y)
+            for (int X = 0; X < N; ++X) {
+                const double V = Plane[size_t(Y) * N + X];
+                Sum += V;
+                VarX += V * (X - N / 2) * (X - N / 2);
+                VarY += V * (Y - N / 2) * (Y - N / 2);
+            }
+        EXPECT_NEAR(Sum, 1, 1e-4) << Variance;
+        // Odd box widths come in whole steps: near the variance, not on it.
+        EXPECT_NEAR(VarX, Variance, std::max(0.5, Variance * 0.05)) << Variance;
+        EXPECT_NEAR(VarY, Variance, std::max(0.5, Variance * 0.05)) << Variance;
+        int Reach = 0;
+        for (const int R : GaussBoxRadii(Variance, 3))
+            Reach += R;
+        EXPECT_EQ(Plane[size_t(N / 2) * N + N / 2 + Reach + 1], 0.0f) << "nothing beyond the boxes' reach";
+    }
+    std::vector<float> Level(size_t(30) * 20, 200.0f);
+    GaussBlurPlane(Level, 30, 20, 72);
+    for (const float V : Level)
+        ASSERT_NEAR(V, 200.0f, 1e-3f);
+}
+
+namespace {
+
+// The soft shadow as a bitmap of one pixel per unit over the whole shadow
+// grown by the distance, blurred by ImageGaussBlur and stretched back: the
+// picture the soft shadow has to keep.
+void SoftShadowOverTheWhole(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, float Distance)
+{
+    const TGPGraphicsState State = G.Save();
+    TGPGraphicsPath Inner(Path);
+    GrowPathBy(Inner, -1);
+    G.SetClip(Inner, TGPCombineMode::Exclude);
+    TGPGraphicsPath Shadow(Path);
+    TGPMatrix Move;
+    Move.Translate(Distance, Distance);
+    Shadow.Transform(Move);
+    TGPRectF Bounds = Shadow.GetBounds();
+    Bounds.Inflate(Distance, Distance);
+    const int W = int(std::ceil(Bounds.Width)), H = int(std::ceil(Bounds.Height));
+    TGPBitmap Bitmap{W, H};
+    FillTransparentColor(Bitmap.GetQImageRef(), Color);
+    {
+        TGPGraphics BG(&Bitmap);
+        BG.SetPageUnit(TGPUnit::Pixel);
+        BG.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        BG.TranslateTransform(-Bounds.X, -Bounds.Y);
+        BG.FillPath(TGPSolidBrush(Color), Shadow);
+    }
+    ImageGaussBlur(Bitmap.GetQImageRef(), 3);
+    G.DrawImage(Bitmap, TGPRectF(Bounds.X, Bounds.Y, float(W), float(H)));
+    G.Restore(State);
+}
+
+// A surface of tenths of a millimetre at Dpi, the world's origin at Origin
+// (pixels).
+void OnTenths(QImage& Image, int Dpi, QPointF Origin, const std::function<void(TMyGraphics&)>& Draw)
+{
+    Image.setDotsPerMeterX(int(std::lround(Dpi / 0.0254)));
+    Image.setDotsPerMeterY(int(std::lround(Dpi / 0.0254)));
+    TMyGraphics G(&Image, false, true);
+    G.Scale = 0.1f;
+    G.SetPageUnit(TGPUnit::Millimeter);
+    G.SetPageScale(0.1f);
+    G.TranslateTransform(float(Origin.x() * 254 / Dpi), float(Origin.y() * 254 / Dpi));
+    Draw(G);
+}
+
+} // namespace
+
+// A soft shadow is blurred on a grid no finer than the device over what
+// shows: it looks as the shadow blurred over the whole at one pixel per unit
+// did, and a field of A4 seen in a small window makes a picture of about
+// the window, not of the field.
+TEST(PathEffects, ASoftShadowIsBlurredOverWhatShowsAndLooksAsBlurredWhole)
+{
+    struct TCase
+    {
+        int Dpi;
+        float Distance;
+        ARGB Color;
+        int Within;
+    };
+    // At 96 dpi the blur's steps of 3 units make cells of 3 units, whose
+    // picture is a smoothed one of the steps; at 300 dpi the cells are the
+    // bitmap's pixels; at 48 dpi boxes on cells of device pixels, which
+    // spread evenly where the steps spread a little further down.
+    for (const TCase& C : {TCase{48, 30, 0xFF303030, 24}, TCase{96, 30, 0xFF303030, 16}, TCase{300, 30, 0xFF303030, 6},
+                           TCase{300, 2, 0x80102080, 6}, TCase{96, 500, 0xC0000000, 16}}) {
+        const TGPGraphicsPath Field = Square(-300, -200, 600);
+        const int Side = int(std::lround((740 + 3 * C.Distance + 80) / 254.0 * C.Dpi));
+        const QPointF Origin(340 / 254.0 * C.Dpi, 240 / 254.0 * C.Dpi);
+        QImage Drawn(Side, Side, QImage::Format_ARGB32_Premultiplied), Whole = Drawn;
+        Drawn.fill(Qt::white);
+        Whole.fill(Qt::white);
+        OnTenths(Drawn, C.Dpi, Origin, [&](TMyGraphics& G) {
+            DrawPathShadow(G, Field, C.Color, true, 0, C.Distance, 0);
+        });
+        OnTenths(Whole, C.Dpi, Origin, [&](TMyGraphics& G) {
+            SoftShadowOverTheWhole(G, Field, C.Color, C.Distance);
+        });
+        int Worst = 0;
+        for (int Y = 0; Y < Side; ++Y)
+            for (int X = 0; X < Side; ++X)
+                Worst = std::max(Worst, ColorDistance(PixelAt(Drawn, X, Y), PixelAt(Whole, X, Y)));
+        std::printf("soft shadow at %d dpi, distance %g: largest difference %d\n", C.Dpi, double(C.Distance), Worst);
+        EXPECT_LE(Worst, C.Within) << C.Dpi << " dpi, distance " << C.Distance;
+        const QPointF Below = Origin + QPointF(300 + C.Distance / 2, 400 + C.Distance / 2) / 254.0 * C.Dpi;
+        EXPECT_LT(qGray(PixelAt(Drawn, int(Below.x()), int(Below.y()))), 250) << "the shadow shows beside the field";
+    }
+
+    // An A4 field seen at 96 dpi through a window of 300 x 200 pixels at its
+    // lower right corner.
+    TGPGraphicsPath A4;
+    A4.AddRectangle(TGPRectF(0, 0, 2100, 2970));
+    TPictureCountDevice Window(300, 200);
+    OnTenthsAt96(Window, QPointF(-2100 * 96 / 254.0 + 150, -2970 * 96 / 254.0 + 100), [&](TMyGraphics& G) {
+        DrawPathShadow(G, A4, 0xFF303030, true, 0, 30, 0);
+    });
+    EXPECT_GT(Window.Pixels(), 0);
+    EXPECT_LE(Window.Pixels(), (300 + 40) * (200 + 40));
 }

@@ -117,6 +117,35 @@ bool Finite(float V)
 // Bitmaps of soft shadows and text backgrounds hold at most this many pixels.
 constexpr double MaxEffectPixels = 16.0 * 1024 * 1024;
 constexpr double MaxFadePixels = 64;
+// A soft shadow is blurred as ImageGaussBlur blurs a bitmap of one pixel
+// per unit, in steps of ShadowStep units: on cells of one unit where the
+// device is as fine, else on cells of a step; where device pixels are
+// coarser still, by ShadowBlurPasses boxes of the same variance on cells of
+// device pixels. The steps reach ShadowReachSteps steps and fade beyond
+// them to nothing a byte can hold.
+constexpr double ShadowStep = 3;
+constexpr int ShadowBlurPasses = 3;
+constexpr double ShadowReachSteps = 28;
+
+// One pass of ImageShake at a distance of Dist cells on a plane of W x H
+// values, in place row after row as it works: each value becomes the mean
+// of the four values Dist cells away diagonally, a neighbour beyond an edge
+// being the value itself. With KeepLast the last Dist columns stay as they
+// are, as ImageShake leaves the last columns of its bitmap.
+void ShakeCells(std::vector<float>& Plane, int W, int H, int Dist, bool KeepLast)
+{
+    const int End = KeepLast ? W - Dist : W;
+    for (int Y = 0; Y < H; ++Y) {
+        float* P = Plane.data() + size_t(Y) * size_t(W);
+        const float* Up = Y >= Dist ? P - ptrdiff_t(Dist) * W : P;
+        const float* Down = Y + Dist < H ? P + ptrdiff_t(Dist) * W : P;
+        for (int X = 0; X < End; ++X) {
+            const int L = X >= Dist ? X - Dist : X;
+            const int R = X + Dist < W ? X + Dist : X;
+            P[X] = (Up[L] + Down[L] + Up[R] + Down[R]) / 4;
+        }
+    }
+}
 
 // Squared distances along one line of N cells: F holds the squared
 // distances found so far (0 at a seed, Far elsewhere), D receives the
@@ -533,24 +562,102 @@ void DrawPathShadow(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, boo
     TGPRectF Bounds = Shadow.GetBounds();
     const float Grow = std::fabs(Distance);
     Bounds.Inflate(Grow, Grow);
-    const double W = std::ceil(double(Bounds.Width));
-    const double H = std::ceil(double(Bounds.Height));
-    if (!(W >= 1 && H >= 1) || W * H > MaxEffectPixels) {
-        // Nothing to blur, or a shadow too large to blur: drawn sharp.
+    // The blur of ImageGaussBlur on a bitmap of one pixel per unit over the
+    // bounds grown by the distance, a whole number of units wide and high:
+    // it ends at that rectangle. Its steps are 3 units long, so it is made
+    // on cells of 3 units, and on coarser cells where the device is coarser
+    // still; only over the part of the rectangle that shows and as far
+    // around it as the blur reaches. Its cost follows the device pixels
+    // that show, not the field's size.
+    const QRectF Whole(Bounds.X, Bounds.Y, std::ceil(double(Bounds.Width)), std::ceil(double(Bounds.Height)));
+    if (!(Whole.width() >= 1 && Whole.height() >= 1) || !std::isfinite(Whole.width() * Whole.height())) {
         G.FillPath(Brush, Shadow);
         return;
     }
-    TGPBitmap Bitmap{int(W), int(H)};
-    FillTransparentColor(Bitmap.GetQImageRef(), Color);
-    {
-        TGPGraphics BG(&Bitmap);
-        BG.SetPageUnit(TGPUnit::Pixel);
-        BG.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
-        BG.TranslateTransform(-Bounds.X, -Bounds.Y);
-        BG.FillPath(Brush, Shadow);
+    const QTransform ToDevice = G.WorldToDevice();
+    const double DeviceScale = std::max(std::hypot(ToDevice.m11(), ToDevice.m12()),
+                                        std::hypot(ToDevice.m21(), ToDevice.m22()));
+    double Cell = !(std::isfinite(DeviceScale) && DeviceScale > 0) || DeviceScale >= 0.99
+                      ? 1
+                      : std::max(ShadowStep, 1 / DeviceScale);
+    // What the clip lets through; the object itself is kept free, so a
+    // field that covers all that shows shows none of its shadow.
+    const QRectF Shows = G.GetVisibleClipBounds().ToQRectF();
+    if (Shows.isEmpty() || Inner.ToQPainterPath().contains(Shows))
+        return;
+    QRectF Part;
+    int Cols = 0, Rows = 0;
+    for (int Try = 0; Try < 3; ++Try) {
+        // The steps reach 4 up and fade down and to the sides by half each
+        // step; boxes reach their radii.
+        double Reach = ShadowReachSteps * ShadowStep / Cell;
+        if (Cell > ShadowStep) {
+            Reach = 2;
+            for (const int R : GaussBoxRadii(SoftBlurVariance / (Cell * Cell), ShadowBlurPasses))
+                Reach += R;
+        }
+        const double Margin = Reach * Cell;
+        const QRectF Around = Shows.adjusted(-Margin, -Margin, Margin, Margin);
+        Part = Whole.intersected(Around);
+        if (Part.isEmpty())
+            return; // nothing of the shadow shows
+        // Cells counted from the rectangle's corner, as the bitmap's pixels were.
+        const double Left = Whole.left() + std::floor((Part.left() - Whole.left()) / Cell) * Cell;
+        const double Top = Whole.top() + std::floor((Part.top() - Whole.top()) / Cell) * Cell;
+        Cols = std::max(1, int(std::ceil((Part.right() - Left) / Cell)));
+        Rows = std::max(1, int(std::ceil((Part.bottom() - Top) / Cell)));
+        Part = QRectF(Left, Top, Cols * Cell, Rows * Cell);
+        const double Cells = double(Cols) * Rows;
+        if (Cells <= MaxEffectPixels)
+            break;
+        // A device larger than the effect bitmaps may be: coarser cells.
+        Cell = std::max(Cell * std::sqrt(Cells / MaxEffectPixels) * 1.01, ShadowStep);
+        Cols = 0;
     }
-    ImageGaussBlur(Bitmap.GetQImageRef(), 3);
-    G.DrawImage(Bitmap, TGPRectF(Bounds.X, Bounds.Y, float(W), float(H)));
+    if (Cols == 0) {
+        G.FillPath(Brush, Shadow);
+        return;
+    }
+    QImage Mask(Cols, Rows, QImage::Format_Alpha8);
+    if (Mask.isNull())
+        return;
+    Mask.fill(0);
+    {
+        QPainter P(&Mask);
+        P.setRenderHint(QPainter::Antialiasing);
+        P.setTransform(QTransform::fromTranslate(-Part.left(), -Part.top()) *
+                       QTransform::fromScale(1 / Cell, 1 / Cell));
+        P.fillPath(Shadow.ToQPainterPath(), QColor(0, 0, 0, 255));
+    }
+    std::vector<float> Plane(size_t(Cols) * size_t(Rows));
+    for (int Y = 0; Y < Rows; ++Y) {
+        const uchar* In = Mask.constScanLine(Y);
+        float* Out = Plane.data() + size_t(Y) * size_t(Cols);
+        for (int X = 0; X < Cols; ++X)
+            Out[X] = In[X];
+    }
+    if (Cell > ShadowStep) {
+        GaussBlurPlane(Plane, Cols, Rows, SoftBlurVariance / (Cell * Cell), ShadowBlurPasses);
+    } else {
+        // The bitmap's last columns were never blurred.
+        const bool KeepLast = Part.right() >= Whole.right();
+        const int Dist = int(std::lround(ShadowStep / Cell));
+        for (int Pass = 0; Pass < 4; ++Pass)
+            ShakeCells(Plane, Cols, Rows, Dist, KeepLast);
+    }
+    TGPBitmap Bitmap{Cols, Rows};
+    QImage& Image = Bitmap.GetQImageRef();
+    if (Image.isNull())
+        return;
+    const double ColorAlpha = GetAlpha(Color) / 255.0;
+    const ARGB Rgb = Color & 0x00FFFFFFu;
+    for (int Y = 0; Y < Rows; ++Y) {
+        auto* Out = reinterpret_cast<quint32*>(Image.scanLine(Y));
+        const float* In = Plane.data() + size_t(Y) * size_t(Cols);
+        for (int X = 0; X < Cols; ++X)
+            Out[X] = (ARGB(std::clamp(int(In[X] * ColorAlpha + 0.5), 0, 255)) << 24) | Rgb;
+    }
+    G.DrawImage(Bitmap, TGPRectF(Part));
 }
 
 // ---------------------------------------------------------------- text backgrounds

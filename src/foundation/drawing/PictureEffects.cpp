@@ -160,6 +160,83 @@ void ImageGaussBlur(QImage& bitmap, int passes)
         ImageShake(bitmap, 3);
 }
 
+std::vector<int> GaussBoxRadii(double Variance, int Passes)
+{
+    std::vector<int> Radii(size_t(std::max(Passes, 0)), 0);
+    if (Passes <= 0 || !(Variance > 0) || !std::isfinite(Variance))
+        return Radii;
+    // A box of odd width w spreads with the variance (w² - 1) / 12. The
+    // widths are the odd width just below the ideal one and the next, as
+    // many of each as bring the sum nearest the variance.
+    const double N = Passes;
+    int Lower = int(std::min(std::floor(std::sqrt(12 * Variance / N + 1)), 1e6));
+    if (Lower % 2 == 0)
+        --Lower;
+    Lower = std::max(Lower, 1);
+    const double L = Lower;
+    const int Narrow =
+        std::clamp(int(std::lround((12 * Variance - N * L * L - 4 * N * L - 3 * N) / (-4 * L - 4))), 0, Passes);
+    for (int I = 0; I < Passes; ++I)
+        Radii[size_t(I)] = (I < Narrow ? Lower : Lower + 2) / 2;
+    return Radii;
+}
+
+void GaussBlurPlane(std::vector<float>& Plane, int W, int H, double Variance, int Passes)
+{
+    if (W <= 0 || H <= 0 || Plane.size() < size_t(W) * size_t(H))
+        return;
+    const std::vector<int> Radii = GaussBoxRadii(Variance, Passes);
+    // Along the rows, each row through every box while it is at hand.
+    std::vector<float> Padded;
+    for (int Y = 0; Y < H; ++Y) {
+        float* Row = Plane.data() + size_t(Y) * size_t(W);
+        for (const int R : Radii) {
+            if (R <= 0)
+                continue;
+            Padded.resize(size_t(W) + 2 * size_t(R));
+            for (int I = 0; I < W + 2 * R; ++I)
+                Padded[size_t(I)] = Row[std::clamp(I - R, 0, W - 1)];
+            const double Scale = 1.0 / (2 * R + 1);
+            double Sum = 0;
+            for (int I = 0; I <= 2 * R; ++I)
+                Sum += Padded[size_t(I)];
+            Row[0] = float(Sum * Scale);
+            for (int X = 1; X < W; ++X) {
+                Sum += double(Padded[size_t(X + 2 * R)]) - double(Padded[size_t(X - 1)]);
+                Row[X] = float(Sum * Scale);
+            }
+        }
+    }
+    // Down the columns: running sums of whole rows, so that every row is
+    // read and written in one sweep.
+    std::vector<float> Other(Plane.size());
+    std::vector<double> Sums(static_cast<size_t>(W));
+    for (const int R : Radii) {
+        if (R <= 0)
+            continue;
+        const auto RowOf = [&](int Y) { return Plane.data() + size_t(std::clamp(Y, 0, H - 1)) * size_t(W); };
+        const double Scale = 1.0 / (2 * R + 1);
+        std::fill(Sums.begin(), Sums.end(), 0.0);
+        for (int K = -R; K <= R; ++K) {
+            const float* In = RowOf(K);
+            for (int X = 0; X < W; ++X)
+                Sums[size_t(X)] += In[X];
+        }
+        for (int Y = 0; Y < H; ++Y) {
+            if (Y > 0) {
+                const float* Add = RowOf(Y + R);
+                const float* Drop = RowOf(Y - 1 - R);
+                for (int X = 0; X < W; ++X)
+                    Sums[size_t(X)] += double(Add[X]) - double(Drop[X]);
+            }
+            float* Out = Other.data() + size_t(Y) * size_t(W);
+            for (int X = 0; X < W; ++X)
+                Out[X] = float(Sums[size_t(X)] * Scale);
+        }
+        Plane.swap(Other);
+    }
+}
+
 void ImageGrayNoise(QImage& bitmap, int range)
 {
     ImageGrayNoise(bitmap, range, RandSeed);

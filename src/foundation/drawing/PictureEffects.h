@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <vector>
+
 void ImageGrayscale(QImage& bitmap, int maxAlpha);
 void ImageLimitAlpha(QImage& bitmap, int maxAlpha);
 void ImageContrast(QImage& bitmap, int amount);
@@ -15,6 +17,18 @@ void ImageSepia(QImage& bitmap, int strength, bool greyFirst);
 void ImageRelief(QImage& bitmap);
 void ImageShake(QImage& bitmap, int dist);
 void ImageGaussBlur(QImage& bitmap, int passes);
+// The variance along each axis, in pixels squared, of ImageGaussBlur(bitmap, 3):
+// its four passes of ImageShake at 3 pixels spread a point over a near
+// Gaussian of this variance.
+constexpr double SoftBlurVariance = 72;
+// The half-widths of Passes boxes of odd widths whose running averages, one
+// after the other, spread a point with the variance Variance (pixels
+// squared) and approach a Gaussian. Their sum is how far the blur reaches.
+std::vector<int> GaussBoxRadii(double Variance, int Passes);
+// Blurs W x H values (row after row) with those boxes along the rows and
+// then along the columns; beyond the edges the edge value repeats. The cost
+// per value does not grow with the variance.
+void GaussBlurPlane(std::vector<float>& Plane, int W, int H, double Variance, int Passes = 3);
 // The noises and the random ripple draw from the program's shared random
 // generator (RandSeed, on the interface thread only), or, given Seed, from
 // that generator state of their own, which they advance as the shared one
