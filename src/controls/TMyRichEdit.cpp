@@ -1,5 +1,6 @@
 #include "controls/TMyRichEdit.h"
 #include "controls/TRichEditLayout.h"
+#include "controls/TextEngineAccess.h"
 #include "platform/richedit/RichFaces.h"
 #include "controls/TRichParaFormat.h"
 #include "foundation/runtime/Basics.h"
@@ -1072,19 +1073,15 @@ bool TMyRichEdit::MoveOverLines(QKeyEvent* Event)
         return false;
     const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     if (move == Up || move == Down) {
-        // the column the caret keeps over vertical moves (the cursor keeps it
-        // in whole pixels: the last move's own is taken where it still holds)
-        qreal x = c.verticalMovementX();
+        // the column the caret keeps over vertical moves, to the fraction as
+        // Qt's own moves keep it
+        qreal x = CursorColumn(c);
         if (x < 0)
             x = layout->CaretX(c.position());
-        else if (c.position() == FVerticalAt && int(FVerticalX) == c.verticalMovementX())
-            x = FVerticalX;
         const int target = layout->LineAboveOrBelow(c.position(), x, move == Down);
         if (target >= 0)
             c.setPosition(std::clamp(target, 0, TextLength()), mode);
-        c.setVerticalMovementX(int(x));
-        FVerticalX = x;
-        FVerticalAt = c.position();
+        SetCursorColumn(c, x);
     } else {
         c.setPosition(layout->LineEdge(c.position(), move == End), mode);
     }

@@ -440,8 +440,6 @@ private:
     // line by line is involved; false where Qt's control moves the caret.
     bool MoveOverLines(QKeyEvent* Event);
     int FPreeditCursor = 0; // the caret's place in the text being composed
-    qreal FVerticalX = -1;  // the column of the last move over lines, and where it left the caret
-    int FVerticalAt = -1;
     // The word a double-click selected while its button is held: dragging
     // then selects word by word. Qt's control needs the lines it laid out
     // itself for both, so the edit does it in paragraphs laid out line by

@@ -319,7 +319,7 @@ int LaidTextSize(const QTextLayout& Layout)
 // Width: Qt also ends a line at its width (its advances and a slanted last
 // glyph's overhang), so where the page's characters are wider there they
 // run over the line's end. Size: the length of the layout's text.
-void FitLine(QTextLine& Line, int Columns, qreal Width, int Size)
+void FitLine(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int Size)
 {
     Line.setNumColumns(Columns, Width);
     if (Line.textLength() == Columns)
@@ -336,6 +336,11 @@ void FitLine(QTextLine& Line, int Columns, qreal Width, int Size)
     }
     const qreal natural = Line.naturalTextWidth() + Line.height();
     Line.setNumColumns(glyphs, std::max(Width, natural));
+    // The line holds its characters in a width they fill by Qt's measure
+    // but a fraction or a slanted glyph's overhang over it: it keeps the
+    // width the page gave it, so that it is neither stretched to the wider
+    // one (justified) nor aligned in it.
+    SetLineWidth(Layout, Line.lineNumber(), Width);
 }
 
 // Ends a layout of lines of a paragraph with the character after them on a
@@ -464,7 +469,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
                 ++nextStart;
             const int end = nextStart < pageStarts.size() ? pageStarts[nextStart] : Block.length();
             const int columns = std::max(1, end - start);
-            FitLine(line, columns, Real(right - left), textSize);
+            FitLine(*layout, line, columns, Real(right - left), textSize);
         } else {
             line.setLineWidth(Real(right - left));
         }
@@ -845,7 +850,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines,
     layout->beginLayout();
     QTextLine l = layout->createLine();
     l.setLeadingIncluded(true);
-    FitLine(l, columns, FitWidth, LaidTextSize(*layout));
+    FitLine(*layout, l, columns, FitWidth, LaidTextSize(*layout));
     EndWithRest(*layout, last);
     layout->endLayout();
     return layout;
@@ -870,7 +875,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeRun(const TLongLines& Lines, 
         if (!l.isValid())
             break;
         l.setLeadingIncluded(true);
-        FitLine(l, c, fit, LaidTextSize(*layout));
+        FitLine(*layout, l, c, fit, LaidTextSize(*layout));
     }
     EndWithRest(*layout, last);
     layout->endLayout();

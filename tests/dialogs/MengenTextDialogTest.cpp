@@ -34,7 +34,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QAbstractItemView>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
 #include <QPainter>
 #include <QAbstractTextDocumentLayout>
 #include <QListWidget>
@@ -43,6 +45,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextFragment>
 #include <QToolButton>
 
 #include <algorithm>
@@ -631,6 +634,73 @@ std::vector<QStringList> EditorLinesOf(TMyRichEdit& Edit)
     return Paragraphs;
 }
 
+// How far the editor draws a line's text past the field's edges: the
+// largest distance, in pixels, by which a line of a paragraph reaches
+// beyond the right edge or before the left one (its trailing blanks
+// aside; a justified line but the last reaches as wide as it is
+// stretched), with that line's text.
+struct TOverEdge
+{
+    qreal Pixels = 0;
+    QString Line;
+};
+
+// Whether a line holds what the editor still sets wider than the page: a
+// tab (Qt starts the text after it at a whole pixel), a soft hyphen, a
+// combining mark, a character beyond the basic plane, a letter written
+// right to left, or text in a symbol font (the page shows its own signs for
+// it).
+bool HoldsWhatIsSetApart(const QTextBlock& Block, int From, int Length)
+{
+    for (const QChar c : QStringView(Block.text()).mid(From, Length))
+        if (c == u'\t' || c == QChar(0xAD) || c.isMark() || c.isSurrogate() || c.direction() == QChar::DirR ||
+            c.direction() == QChar::DirAL)
+            return true;
+    for (auto it = Block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int start = f.position() - Block.position();
+        if (start < From + Length && start + f.length() > From &&
+            f.charFormat().fontFamilies().toStringList().contains(QStringLiteral("Symbol")))
+            return true;
+    }
+    return false;
+}
+
+TOverEdge EditorOverEdge(const QTextBlock& Block, qreal Width)
+{
+    TOverEdge over;
+    const QTextLayout* layout = Block.layout();
+    const bool justified = Block.blockFormat().alignment() & Qt::AlignJustify;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (HoldsWhatIsSetApart(Block, line.textStart(), line.textLength()))
+            continue;
+        // the glyphs' advances (a slanted last glyph's overhang aside), up
+        // to the trailing blanks
+        const QString text = Block.text();
+        int end = line.textStart() + line.textLength();
+        while (end > line.textStart() && text.at(end - 1).isSpace())
+            --end;
+        qreal left = line.naturalTextRect().left(), right = left;
+        for (const QGlyphRun& run : line.glyphRuns(line.textStart(), end - line.textStart())) {
+            const QList<QPointF> at = run.positions();
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            for (qsizetype g = 0; g < at.size(); ++g) {
+                left = std::min(left, at[g].x());
+                right = std::max(right, at[g].x() + advances.value(g).x());
+            }
+        }
+        if (justified && i + 1 < layout->lineCount())
+            right = std::max(right, line.x() + line.width());
+        const qreal past = std::max(right - Width, -left);
+        if (past > over.Pixels) {
+            over.Pixels = past;
+            over.Line = Block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return over;
+}
+
 // The edit breaks its lines where the page does while the test runs, as
 // in the program.
 struct TPageLineStarts
@@ -677,6 +747,19 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
         }
         EXPECT_EQ(Differing, 0) << When << ", " << Width / 10 << " mm";
         EXPECT_EQ(At, Page.size()) << When << ", " << Width / 10 << " mm";
+        // and draws them within the field's width as the page does: every
+        // line within a pixel (the lines holding what is still set apart
+        // aside), justified lines cut inside a word too
+        const auto* layout = qobject_cast<const TRichEditLayout*>(Dialog->REText->document()->documentLayout());
+        int over = 0;
+        QTextBlock block = Dialog->REText->document()->begin();
+        for (qsizetype P = 0; P < Names.size() && block.isValid(); ++P, block = block.next()) {
+            const TOverEdge past = EditorOverEdge(block, layout->TextWidth());
+            if (past.Pixels > 1 && ++over <= 5)
+                ADD_FAILURE() << When << ", " << Width / 10 << " mm, " << Names[P].toStdString() << ": "
+                              << past.Pixels << " px past the edge in \"" << past.Line.toStdString() << "\"";
+        }
+        EXPECT_EQ(over, 0) << When << ", " << Width / 10 << " mm: paragraphs drawn past the edge";
     };
 
     // a letter typed at the end and taken back: the dialog takes the

@@ -15,9 +15,12 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
+
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
 
@@ -149,6 +152,22 @@ std::vector<std::pair<int, int>> ShapedStretches(QStringView Text)
         i = end;
     }
     return stretches;
+}
+
+// The letter spacing, in percent of the advances, that sets a font's text
+// as wide as its size in points gives on the screen: Qt makes a face at the
+// size rounded to whole pixels (9.5 points, 12.67 pixels at 96 dpi, are made
+// at 13 pixels, every line 2.6 % wider than the page's).
+qreal ExactSizeSpacing(const QFont& Font)
+{
+    const qreal points = Font.pointSizeF();
+    if (points <= 0)
+        return 100; // a size in pixels is made as it is
+    const qreal exact = points * qt_defaultDpiY() / 72;
+    const int made = QFontInfo(Font).pixelSize();
+    if (made <= 0 || std::abs(exact - made) < 1e-4)
+        return 100;
+    return 100 * exact / made;
 }
 
 } // namespace
@@ -306,6 +325,11 @@ const TRichFaceHighlighter::TShown& TRichFaceHighlighter::ShownFor(const QTextFr
         format.setFontItalic(face.Font.italic());
         // unhinted advances, as the page measures them
         format.setFontHintingPreference(QFont::PreferNoHinting);
+        // at the size the page measures in: Qt makes a face at whole pixels
+        // only, so its advances are scaled to the size's own pixels
+        const qreal spacing = ExactSizeSpacing(font);
+        if (spacing != 100)
+            format.setFontLetterSpacing(spacing), format.setFontLetterSpacingType(QFont::PercentageSpacing);
         // a long paragraph's layout costs with each format laid over
         // it: none where Qt shows the face by itself
         QFont shownFont = font;
@@ -313,7 +337,8 @@ const TRichFaceHighlighter::TShown& TRichFaceHighlighter::ShownFor(const QTextFr
         shownFont.setStyleName(face.Font.styleName());
         shownFont.setWeight(face.Font.weight());
         shownFont.setItalic(face.Font.italic());
-        const bool needed = !unhinted || face.FilePath.isEmpty() || !QtShowsItAlike(font, shownFont);
+        const bool needed =
+            !unhinted || face.FilePath.isEmpty() || spacing != 100 || !QtShowsItAlike(font, shownFont);
         QTextCharFormat shaped = needed ? format : QTextCharFormat();
         shaped.setFontStyleStrategy(QFont::StyleStrategy(defaultFont.styleStrategy() & ~QFont::PreferNoShaping));
         TShown made;
