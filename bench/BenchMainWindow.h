@@ -34,7 +34,7 @@ struct TMainWindow
         PrepareReturningUserSettings(QDir::homePath());
         Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
+        Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
             Choice = scNewLayout;
             return true;
         };

@@ -126,11 +126,13 @@ void SetUpdateSearch(int Intervall, const QString& Server)
     SettingsStore()->UpdateFile();
 }
 
+// The main window as the program makes it: its interface is built while the
+// start window waits for the answer, or right after the answer.
 std::unique_ptr<TFrmMain> MakeMainWindow()
 {
-    auto Window = std::make_unique<TFrmMain>();
+    auto Window = std::make_unique<TFrmMain>(nullptr, TFrmMain::TInterfaceBuild::WhileStartWindowShows);
     Window->Terminate = [] {};
-    Window->StartWindow = [](const QString&, int& Choice) {
+    Window->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
         Choice = scNewLayout;
         return true;
     };

@@ -1,6 +1,7 @@
 // Entry point of Mervalo: the program-wide start-up in the order the parts
 // depend on each other, the main window (created hidden: its two start-up
-// steps show it once the event loop runs), and the matching shutdown.
+// steps show it once the event loop runs; its interface is built while the
+// start window waits for the answer), and the matching shutdown.
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/settings/SettingsStore.h"
 #include "shell/ProgramStartup.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
 
     int Result = 0;
     {
-        auto Main = std::make_unique<TFrmMain>();
+        auto Main = std::make_unique<TFrmMain>(nullptr, TFrmMain::TInterfaceBuild::WhileStartWindowShows);
         auto Status = std::make_unique<TFrmStatus>();
         Main->Params = QCoreApplication::arguments().mid(1);
         Main->StartWindow = ShowStartWindow;

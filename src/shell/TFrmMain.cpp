@@ -121,7 +121,7 @@ void SetDocumentModifiedHook()
 // ---------------------------------------------------------------------------
 // Creation
 
-TFrmMain::TFrmMain(QWidget* Parent)
+TFrmMain::TFrmMain(QWidget* Parent, TInterfaceBuild Build)
     : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
@@ -137,11 +137,75 @@ TFrmMain::TFrmMain(QWidget* Parent)
     setMinimumSize(760, 570);
     setAttribute(Qt::WA_DeleteOnClose, false);
     Terminate = [] { QCoreApplication::quit(); };
-    StartWindow = [](const QString&, int&) { return true; };
+    StartWindow = [](const QString&, int&, const std::function<void()>&) { return true; };
     GraphicFontCount = [] { return GraphicFontPool().Count(); };
 
     RegisterFeldDialogs();
     CreateMessages();
+
+    // The creation handler proper. The tab controls draw in the plain style
+    // of the program (their own widgets, no platform theme).
+    // Exceptions that no command catches reach this window.
+    SetApplicationExceptionHandler([this](QObject* Sender, const std::exception& E) { HandleException(Sender, E); });
+
+    // A restore stopped after its commit is completed before the settings
+    // are read, so that the program runs with the settings it restored; a
+    // failure leaves it for the start check, which reports it.
+    try {
+        FinishInterruptedRestoreOf(SettingsFileName);
+    } catch (const Exception&) {
+    }
+    // The settings: from "MVL.opt", or once from the registry values of an
+    // older version, written at once so that the file exists.
+    ReadBackupSettingsHook = LoadAutoBackupSettings;
+    if (OpenSettings(SettingsFileName)) {
+        FPlaced = SettingsStore()->ReadFormPlacement(this);
+    } else {
+        MigrateRegistrySettings();
+        SaveSettings();
+        try {
+            SettingsStore()->UpdateFile();
+        } catch (const Exception&) {
+            // Written again at the end of the run; a read-only folder is
+            // reported then.
+        }
+        FPlaced = RegReadFormPlacement(this);
+    }
+    LoadDiscPrinterSettings();
+
+    // The printer works in tenths of a millimetre and landscape. Without a
+    // usable printer the program runs on; printing reports the failure.
+    try {
+        TPrinter& Printer = SharedPrinter();
+        if (!Printer.GetPrinters().isEmpty()) {
+            Printer.SetUnits(puTenthMM);
+            Printer.SetOrientation(TPrinterOrientation::Landscape);
+        }
+    } catch (const std::exception&) {
+    }
+
+    // View options of this run, whatever the file held.
+    ProgramSettings.Entwurf = false;
+    ProgramSettings.MarkInnere = true;
+    ProgramSettings.MarkKnickL = true;
+    FeldDraftMode = false;
+    FCatalogsOpened = false;
+
+    if (Build == TInterfaceBuild::Now)
+        BuildInterface();
+
+    // The first start-up step runs once the event loop is going.
+    FIdle.setSingleShot(true);
+    FIdle.setInterval(0);
+    connect(&FIdle, &QTimer::timeout, this, &TFrmMain::StartupIdle1);
+    FIdle.start();
+}
+
+void TFrmMain::BuildInterface()
+{
+    if (FInterfaceBuilt)
+        return;
+    FInterfaceBuilt = true;
     CreateActions();
     // The data-source panel brings the commands of the menu "&Datenquelle".
     FDataSources = new TDataSourcePanel(this);
@@ -168,48 +232,6 @@ TFrmMain::TFrmMain(QWidget* Parent)
     CreateMenus();
     CreateToolBars();
     CreateCentralArea();
-
-    // The creation handler proper. The tab controls draw in the plain style
-    // of the program (their own widgets, no platform theme).
-    // Exceptions that no command catches reach this window.
-    SetApplicationExceptionHandler([this](QObject* Sender, const std::exception& E) { HandleException(Sender, E); });
-
-    // A restore stopped after its commit is completed before the settings
-    // are read, so that the program runs with the settings it restored; a
-    // failure leaves it for the start check, which reports it.
-    try {
-        FinishInterruptedRestoreOf(SettingsFileName);
-    } catch (const Exception&) {
-    }
-    // The settings: from "MVL.opt", or once from the registry values of an
-    // older version, written at once so that the file exists.
-    ReadBackupSettingsHook = LoadAutoBackupSettings;
-    bool Placed = false;
-    if (OpenSettings(SettingsFileName)) {
-        Placed = SettingsStore()->ReadFormPlacement(this);
-    } else {
-        MigrateRegistrySettings();
-        SaveSettings();
-        try {
-            SettingsStore()->UpdateFile();
-        } catch (const Exception&) {
-            // Written again at the end of the run; a read-only folder is
-            // reported then.
-        }
-        Placed = RegReadFormPlacement(this);
-    }
-    LoadDiscPrinterSettings();
-
-    // The printer works in tenths of a millimetre and landscape. Without a
-    // usable printer the program runs on; printing reports the failure.
-    try {
-        TPrinter& Printer = SharedPrinter();
-        if (!Printer.GetPrinters().isEmpty()) {
-            Printer.SetUnits(puTenthMM);
-            Printer.SetOrientation(TPrinterOrientation::Landscape);
-        }
-    } catch (const std::exception&) {
-    }
 
     // Joining the clipboard viewers: the paste commands follow the clipboard.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TFrmMain::ClipboardChanged);
@@ -255,24 +277,15 @@ TFrmMain::TFrmMain(QWidget* Parent)
     }
     // A window placed where the user left it keeps its size (its minimum
     // aside).
-    resize(size().expandedTo(Placed ? minimumSize() : Needed));
+    resize(size().expandedTo(FPlaced ? minimumSize() : Needed));
     // A window that grew must still lie on its screen; one that lies there
     // keeps the place it was given (a move would place its frame where the
     // stored bounds place its inner rectangle).
     FitFormOnScreen(this);
 
-    // View options of this run, whatever the file held.
-    ProgramSettings.Entwurf = false;
-    ProgramSettings.MarkInnere = true;
-    ProgramSettings.MarkKnickL = true;
-    FeldDraftMode = false;
-    FCatalogsOpened = false;
-
-    // The first start-up step runs once the event loop is going.
-    FIdle.setSingleShot(true);
-    FIdle.setInterval(0);
-    connect(&FIdle, &QTimer::timeout, this, &TFrmMain::StartupIdle1);
-    FIdle.start();
+    // The first start-up step ran before: what it set shows now.
+    if (FStartStateDue)
+        ShowStartState();
 }
 
 TFrmMain::~TFrmMain()
@@ -909,15 +922,9 @@ void TFrmMain::StartupIdle1()
     // Printers.
     try {
         FPrinterPresent = !SharedPrinter().GetPrinters().isEmpty();
-        RebuildPrinterMenu();
     } catch (const std::exception&) {
         FPrinterPresent = false;
     }
-
-    BuildSheetTabs();
-    BuildAreaTabs();
-    UpdateLayoutActions();
-    SetChecked(QStringLiteral("MIDlgAutoUpdate"), ProgramSettings.DlgAutoUpdate);
 
     // The warning without a printer, until the user switches it off.
     if (FPrinterPresent) {
@@ -930,9 +937,32 @@ void TFrmMain::StartupIdle1()
     }
 
     CheckDataFolders();
-    UpdateHistoryMenu();
     // The answers so far are kept even when this run ends abnormally.
     WriteSettingsFile();
+
+    // Tabs, history and the empty document show on the interface, at once
+    // or once it is built.
+    FStartStateDue = true;
+    if (FInterfaceBuilt)
+        ShowStartState();
+
+    FIdle.disconnect();
+    connect(&FIdle, &QTimer::timeout, this, &TFrmMain::StartupIdle2);
+    FIdle.start();
+}
+
+void TFrmMain::ShowStartState()
+{
+    FStartStateDue = false;
+    try {
+        RebuildPrinterMenu();
+    } catch (const std::exception&) {
+    }
+    BuildSheetTabs();
+    BuildAreaTabs();
+    UpdateLayoutActions();
+    SetChecked(QStringLiteral("MIDlgAutoUpdate"), ProgramSettings.DlgAutoUpdate);
+    UpdateHistoryMenu();
 
     // An empty, unnamed document.
     FDocument->DocumentName.clear();
@@ -943,10 +973,6 @@ void TFrmMain::StartupIdle1()
 
     ApplyViewOptions();
     UpdateCaption();
-
-    FIdle.disconnect();
-    connect(&FIdle, &QTimer::timeout, this, &TFrmMain::StartupIdle2);
-    FIdle.start();
 }
 
 void TFrmMain::StartupIdle2()
@@ -970,6 +996,13 @@ void TFrmMain::StartupIdle2()
         Message.Execute();
     }
 
+    // The program's own fonts and the interface are made while the start
+    // window waits for the answer, else right after it or before a document
+    // named on the command line is read.
+    const auto WhileShown = [this] {
+        RegisterProgramFonts();
+        BuildInterface();
+    };
     // Whether the new document's sheet step has asked already.
     bool SheetAsked = false;
     if (Params.isEmpty()) {
@@ -977,7 +1010,7 @@ void TFrmMain::StartupIdle2()
         FStartChoice = ProgramSettings.ProgrammStart;
         if (Proposal.isEmpty())
             FStartChoice = scNewLayout;
-        if (!StartWindow(Proposal, FStartChoice)) {
+        if (!StartWindow(Proposal, FStartChoice, WhileShown)) {
             TerminateProgram();
             return;
         }
@@ -986,9 +1019,7 @@ void TFrmMain::StartupIdle2()
         // remembers it.
         ProgramSettings.ProgrammStart = FStartChoice;
         WriteSettingsFile();
-        // Registered while the start window showed, unless the answer came
-        // first.
-        RegisterProgramFonts();
+        WhileShown();
         ConnectDataSources();
         switch (FStartChoice) {
         case scLastLayout:
@@ -1004,7 +1035,7 @@ void TFrmMain::StartupIdle2()
             break;
         }
     } else {
-        RegisterProgramFonts();
+        WhileShown();
         ConnectDataSources();
         // A name on the command line is taken from the folder the program
         // was started in when that folder holds it.

@@ -57,15 +57,25 @@ class TFrmMain : public QMainWindow
     Q_OBJECT
 
 public:
+    // When the window builds its interface (actions, menus, tool bars, the
+    // data-source panel, the page view and the document shown on it): at
+    // once, or, at the program's start, while the start window waits for the
+    // user's answer once it has painted (the answer, or a document named on
+    // the command line, builds it at the latest), so that the first window
+    // shows sooner.
+    enum class TInterfaceBuild { Now, WhileStartWindowShows };
     // The creation handler runs here: the window exists hidden afterwards
     // and the first start-up step is armed.
-    explicit TFrmMain(QWidget* Parent = nullptr);
+    explicit TFrmMain(QWidget* Parent = nullptr, TInterfaceBuild Build = TInterfaceBuild::Now);
     // The destruction handler: settings, document and window placement.
     ~TFrmMain() override;
 
     // The start-up steps; each runs once and removes itself first.
     void StartupIdle1();
     void StartupIdle2();
+    // Builds the window's interface unless it is built already.
+    void BuildInterface();
+    bool InterfaceBuilt() const { return FInterfaceBuilt; }
     // The application's exception event: the message component by the
     // exception's class, shown through ShowExceptionMessage.
     void HandleException(QObject* Sender, const std::exception& E);
@@ -224,8 +234,10 @@ public:
     // opened at start in place of the start window.
     QStringList Params;
     // The start window: the proposed document and the start choice in and
-    // out; false when the user ends the program there.
-    std::function<bool(const QString& Proposal, int& Choice)> StartWindow;
+    // out; false when the user ends the program there. WhileShown is the
+    // window's work that may run while the start window waits for the
+    // answer, once it has painted (it runs after the answer otherwise).
+    std::function<bool(const QString& Proposal, int& Choice, const std::function<void()>& WhileShown)> StartWindow;
     // Ends the program (the application's event loop).
     std::function<void()> Terminate;
 
@@ -364,6 +376,9 @@ private:
     void CreateToolBars();
     void CreateCentralArea();
     void CreateMessages();
+    // The first start-up step's part that shows on the interface: printer
+    // menu, tabs, history, the empty document, view options and caption.
+    void ShowStartState();
     QAction* AddAction(const QString& Name, const QString& Caption, bool Built, const QString& Icon = QString());
     void SetEnabled(const QString& Name, bool Value);
     // An action whose command is wired from here on can be enabled.
@@ -468,6 +483,11 @@ private:
         FMsgBIFileError, FDlgNewFunc;
 
     bool FPrinterPresent = false;
+    bool FInterfaceBuilt = false;
+    // The placement came from the settings; the first start-up step ran (its
+    // state of the interface is shown once the interface is built).
+    bool FPlaced = false;
+    bool FStartStateDue = false;
     bool FShown = false;
     bool FTerminated = false;
     bool FClosing = false;

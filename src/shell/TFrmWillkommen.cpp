@@ -25,10 +25,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // The window opens and closes over this time when the system animates.
 constexpr int AnimationMs = 200;
+
+// The start window's shadow.
+constexpr int ShadowBlurRadius = 12;
+constexpr int ShadowOffset = 3;
 
 // The night blue at the foot of the program's picture.
 const QColor ProgramPictureGround(0x05, 0x0c, 0x24);
@@ -92,6 +99,62 @@ QPixmap ProgramPicture()
     return Picture;
 }
 
+void DrawDropShadow(QPainter& Painter, const QRect& Rect, const QRect& Bounds)
+{
+    // The shadow of an opaque rectangle is the same along each of its edges
+    // away from its corners: Qt's drop shadow of a small rectangle gives the
+    // corners and one row and column through the middle, which stretch along
+    // the edges. Blurring the rectangle's whole size costs more than the
+    // rest of the start window's first paint. The effect blurs a picture of
+    // half the size: the small rectangle's sides keep the parity of the
+    // large one's, so that its edges fall on the same place of the halved
+    // pixels.
+    const auto Side = [](int Whole) { return Whole <= 96 ? Whole : 96 + Whole % 2; };
+    const QSize Small(Side(Rect.width()), Side(Rect.height()));
+    if (Small.isEmpty())
+        return;
+    // The effect blurs within the window: beyond the blur and the offset, or
+    // to the window's edge where that is nearer.
+    const auto Room = [](int Distance) { return std::clamp(Distance, 0, ShadowBlurRadius + ShadowOffset + 1); };
+    const QMargins Around(Room(Rect.left() - Bounds.left()), Room(Rect.top() - Bounds.top()),
+                          Room(Bounds.right() - Rect.right()), Room(Bounds.bottom() - Rect.bottom()));
+    QImage Pieces(Small.grownBy(Around), QImage::Format_ARGB32_Premultiplied);
+    Pieces.fill(Qt::transparent);
+    {
+        QWidget Window;
+        Window.setAttribute(Qt::WA_TranslucentBackground);
+        Window.resize(Pieces.size());
+        auto* Opaque = new QFrame(&Window);
+        Opaque->setAutoFillBackground(true);
+        Opaque->setGeometry(QRect(QPoint(Around.left(), Around.top()), Small));
+        auto* Shadow = new QGraphicsDropShadowEffect(Opaque);
+        Shadow->setBlurRadius(ShadowBlurRadius);
+        Shadow->setOffset(ShadowOffset, ShadowOffset);
+        Opaque->setGraphicsEffect(Shadow);
+        Window.render(&Pieces, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    // Left (top) part, the middle column (row) stretched, right (bottom)
+    // part: source and target spans of the small picture and the rectangle.
+    struct TSpan
+    {
+        int From, Size, To, ToSize;
+    };
+    const auto Spans = [](int Whole, int SmallSize, int At, int Before, int After) {
+        const int Middle = SmallSize / 2;
+        const int Rest = SmallSize - Middle - 1;
+        return std::array<TSpan, 3>{TSpan{0, Before + Middle, At - Before, Before + Middle},
+                                    TSpan{Before + Middle, 1, At + Middle, Whole - Middle - Rest},
+                                    TSpan{Before + Middle + 1, Rest + After, At + Whole - Rest, Rest + After}};
+    };
+    const auto Columns = Spans(Rect.width(), Small.width(), Rect.x(), Around.left(), Around.right());
+    const auto Rows = Spans(Rect.height(), Small.height(), Rect.y(), Around.top(), Around.bottom());
+    for (const TSpan& Row : Rows)
+        for (const TSpan& Column : Columns)
+            if (Row.ToSize > 0 && Column.ToSize > 0)
+                Painter.drawImage(QRect(Column.To, Row.To, Column.ToSize, Row.ToSize), Pieces,
+                                  QRect(Column.From, Row.From, Column.Size, Row.Size));
+}
+
 TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -100,16 +163,12 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
     SetHelpContext(this, 604);
     setModal(true);
 
-    // A thin border with a drop shadow around it.
+    // A thin border with a drop shadow around it (paintEvent).
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* Border = new QFrame(this);
+    Border = new QFrame(this);
     Border->setObjectName(QStringLiteral("PnBorder"));
     Border->setFrameShape(QFrame::Box);
     Border->setAutoFillBackground(true);
-    auto* Shadow = new QGraphicsDropShadowEffect(Border);
-    Shadow->setBlurRadius(12);
-    Shadow->setOffset(3, 3);
-    Border->setGraphicsEffect(Shadow);
     auto* Outer = new QVBoxLayout(this);
     Outer->setContentsMargins(0, 0, 8, 8);
     Outer->addWidget(Border);
@@ -214,6 +273,9 @@ void TFrmWillkommen::showEvent(QShowEvent* Event)
 void TFrmWillkommen::paintEvent(QPaintEvent* Event)
 {
     QDialog::paintEvent(Event);
+    QPainter Painter(this);
+    DrawDropShadow(Painter, Border->geometry(), rect());
+    Painter.end();
     if (FPainted)
         return;
     FPainted = true;
@@ -249,12 +311,16 @@ int TFrmWillkommen::StartChoice() const
     return 2;
 }
 
-bool ShowStartWindow(const QString& Proposal, int& StartChoice)
+bool ShowStartWindow(const QString& Proposal, int& StartChoice, const std::function<void()>& WhileShown)
 {
     TFrmWillkommen Window(Proposal, StartChoice);
     // The program's own fonts are first needed by the document that follows
     // the user's answer.
-    Window.AfterFirstPaint = [] { RegisterProgramFonts(); };
+    Window.AfterFirstPaint = [&WhileShown] {
+        RegisterProgramFonts();
+        if (WhileShown)
+            WhileShown();
+    };
     Window.adjustSize();
     if (const QScreen* Screen = QGuiApplication::primaryScreen())
         Window.move(Screen->availableGeometry().center() - Window.rect().center());

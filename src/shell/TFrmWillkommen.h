@@ -9,12 +9,19 @@
 
 #include <functional>
 
+class QFrame;
+class QPainter;
 class QRadioButton;
+class QRect;
 class QPushButton;
 class TLabel3D;
 
 // The program's picture on the start window and the information box.
 QPixmap ProgramPicture();
+// The start window's drop shadow of the opaque rectangle Rect on a window
+// of Bounds (the shadow Qt's drop-shadow effect of blur 12 and offset 3
+// gives it there), drawn before the rectangle.
+void DrawDropShadow(QPainter& Painter, const QRect& Rect, const QRect& Bounds);
 
 class TFrmWillkommen : public QDialog
 {
@@ -47,10 +54,13 @@ protected:
     void done(int Result) override;
 
 private:
+    QFrame* Border;
     bool FClosing = false;
     bool FPainted = false;
 };
 
 // Shows the start window; true for "&Starten" (or a click on a choice) with
-// the chosen StartChoice, false for "&Beenden".
-bool ShowStartWindow(const QString& Proposal, int& StartChoice);
+// the chosen StartChoice, false for "&Beenden". The program's own fonts are
+// registered, and WhileShown runs, once it has painted, unless the answer
+// comes first.
+bool ShowStartWindow(const QString& Proposal, int& StartChoice, const std::function<void()>& WhileShown = {});

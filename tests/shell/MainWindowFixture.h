@@ -206,7 +206,7 @@ struct TMainWindowFixture : ::testing::Test
     {
         Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
+        Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
             Choice = scNewLayout;
             return true;
         };
@@ -271,7 +271,7 @@ inline std::unique_ptr<TFrmMain> StartMainWithNewDocument()
 {
     auto Main = std::make_unique<TFrmMain>();
     Main->Terminate = [] {};
-    Main->StartWindow = [](const QString&, int& Choice) {
+    Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
         Choice = scNewLayout;
         return true;
     };
@@ -285,7 +285,7 @@ inline std::unique_ptr<TFrmMain> StartMainWithDocument(const QString& File)
     auto Main = std::make_unique<TFrmMain>();
     Main->Params = {File};
     Main->Terminate = [] {};
-    Main->StartWindow = [](const QString&, int&) { return true; };
+    Main->StartWindow = [](const QString&, int&, const std::function<void()>&) { return true; };
     TFrmMain* M = Main.get();
     RunUntil([M] { return M->WasShown(); });
     SizeAsOnALargeScreen(Main.get());

@@ -60,13 +60,14 @@ struct TMainFixture : ::testing::Test
     // unless a test chooses otherwise).
     int Chosen = scNewLayout;
 
-    std::unique_ptr<TFrmMain> Make(bool Start = true, const QStringList& Params = {})
+    std::unique_ptr<TFrmMain> Make(bool Start = true, const QStringList& Params = {},
+                                   TFrmMain::TInterfaceBuild Build = TFrmMain::TInterfaceBuild::Now)
     {
-        auto Main = std::make_unique<TFrmMain>();
+        auto Main = std::make_unique<TFrmMain>(nullptr, Build);
         Main->Params = Params;
         Main->Terminate = [] {};
         TFrmMain* M = Main.get();
-        Main->StartWindow = [this, M, Start](const QString& Name, int& Choice) {
+        Main->StartWindow = [this, M, Start](const QString& Name, int& Choice, const std::function<void()>&) {
             StartWindowShown = true;
             MainVisibleAtStartWindow = M->isVisible();
             Proposal = Name;
@@ -93,20 +94,10 @@ QStringList MenuTitles(QMainWindow& Window)
     return Titles;
 }
 
-} // namespace
-
-TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
+// The window a start with a new document shows: caption, menus, tool bars,
+// the commands' states and the view options of the run.
+void ExpectTheStartedWindow(TFrmMain* Main)
 {
-    auto Main = Make();
-    EXPECT_FALSE(Main->isVisible());
-    RunStartup(Main.get());
-
-    ASSERT_TRUE(Main->isVisible());
-    EXPECT_TRUE(StartWindowShown);
-    EXPECT_FALSE(MainVisibleAtStartWindow);
-    // An empty history proposes a new document.
-    EXPECT_TRUE(Proposal.isEmpty());
-    EXPECT_EQ(OfferedChoice, scNewLayout);
     EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: <Ohne Namen>"));
 
     EXPECT_EQ(MenuTitles(*Main), (QStringList{"&Datei", "&Bearbeiten", "&Felder", "&Position", "&Gruppe", "B&lätter",
@@ -140,6 +131,84 @@ TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeVorschau"))->isChecked());
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeKnick"))->isChecked());
     EXPECT_TRUE(Main->Action(QStringLiteral("AcAnzeigeMarkI"))->isChecked());
+}
+
+} // namespace
+
+TEST_F(TMainFixture, StartsHiddenAndShowsAfterTheSecondStepWithMenusAndToolBars)
+{
+    auto Main = Make();
+    EXPECT_FALSE(Main->isVisible());
+    RunStartup(Main.get());
+
+    ASSERT_TRUE(Main->isVisible());
+    EXPECT_TRUE(StartWindowShown);
+    EXPECT_FALSE(MainVisibleAtStartWindow);
+    // An empty history proposes a new document.
+    EXPECT_TRUE(Proposal.isEmpty());
+    EXPECT_EQ(OfferedChoice, scNewLayout);
+    ExpectTheStartedWindow(Main.get());
+}
+
+// At the program's start the window's interface is built while the start
+// window waits for the answer, once it has painted, so that the start window
+// shows sooner; the window the answer leads to is the same. A start ended at
+// the start window, and one with a document named on the command line, work
+// with the interface built late or never.
+TEST_F(TMainFixture, AtTheProgramsStartTheInterfaceIsBuiltWhileTheStartWindowWaits)
+{
+    const TFrmMain::TInterfaceBuild Late = TFrmMain::TInterfaceBuild::WhileStartWindowShows;
+    {
+        auto Main = Make(true, {}, Late);
+        TFrmMain* M = Main.get();
+        EXPECT_FALSE(M->InterfaceBuilt());
+        EXPECT_EQ(M->PageView(), nullptr);
+        bool BuiltAtStartWindow = true;
+        bool BuiltBeforeTheAnswer = false;
+        Main->StartWindow = [&](const QString& Name, int& Choice, const std::function<void()>& WhileShown) {
+            BuiltAtStartWindow = M->InterfaceBuilt();
+            WhenShown([&](QDialog* W) {
+                auto* Poll = new QTimer(W);
+                auto Started = std::make_shared<QElapsedTimer>();
+                Started->start();
+                QObject::connect(Poll, &QTimer::timeout, W, [W, Poll, Started, M, &BuiltBeforeTheAnswer] {
+                    if (!M->InterfaceBuilt() && Started->elapsed() < 5000)
+                        return;
+                    Poll->stop();
+                    BuiltBeforeTheAnswer = M->InterfaceBuilt();
+                    static_cast<TFrmWillkommen*>(W)->RBNewLayout->click();
+                });
+                Poll->start(10);
+            });
+            return ShowStartWindow(Name, Choice, WhileShown);
+        };
+        RunStartup(M);
+        EXPECT_FALSE(BuiltAtStartWindow);
+        EXPECT_TRUE(BuiltBeforeTheAnswer);
+        ASSERT_TRUE(M->isVisible());
+        ExpectTheStartedWindow(M);
+    }
+    {
+        // "Beenden" before the window painted: nothing was built.
+        auto Main = Make(false, {}, Late);
+        RunStartup(Main.get());
+        EXPECT_TRUE(Main->Terminated());
+        EXPECT_FALSE(Main->InterfaceBuilt());
+        EXPECT_FALSE(Main->isVisible());
+    }
+    const QString Base = Dir.path() + QStringLiteral("/Probe");
+    {
+        TLayoutDocument Document;
+        Document.Save(Base, false);
+    }
+    StartWindowShown = false;
+    auto Main = Make(true, {Base + LayoutExtension}, Late);
+    RunStartup(Main.get());
+    EXPECT_FALSE(StartWindowShown);
+    ASSERT_TRUE(Main->isVisible());
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Mervalo: Probe"));
+    EXPECT_EQ(Main->History().value(0), Base);
+    ASSERT_NE(Main->PageView(), nullptr);
 }
 
 // The new document's sheet step, left with "Verwerfen", is not asked a
@@ -435,7 +504,7 @@ TEST_F(TMainFixture, ADocumentSavedInTheLayoutsFolderReopensFromTheHistoryAndThe
     OpenSettings(SettingsFileName);
     auto Main = Make();
     bool Offered = false;
-    Main->StartWindow = [&Offered](const QString& Proposal, int& Choice) {
+    Main->StartWindow = [&Offered](const QString& Proposal, int& Choice, const std::function<void()>&) {
         WhenShown([&Offered](QDialog* D) {
             auto* Window = static_cast<TFrmWillkommen*>(D);
             Offered = Window->RBLastLayout->isEnabled() && Window->RBLastLayout->text().contains(QStringLiteral("Test1"));

@@ -36,7 +36,7 @@ TEST(PrinterMenu, ListsEveryOtherPrinterAboveTheSetUpItem)
     {
         auto Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
+        Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
             Choice = scNewLayout;
             return true;
         };

@@ -369,7 +369,7 @@ TEST_F(TSaveAsNames, TheStartOpensTheLastDocumentWhateverItsName)
         Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
         bool Offered = false;
-        Main->StartWindow = [&Offered](const QString& Proposal, int& Choice) {
+        Main->StartWindow = [&Offered](const QString& Proposal, int& Choice, const std::function<void()>&) {
             TFrmWillkommen Window(Proposal, Choice);
             Offered = Window.RBLastLayout->isEnabled();
             Choice = scLastLayout;
@@ -392,7 +392,7 @@ TEST(StartWindowAnswer, IsWrittenWhenGiven)
     ASSERT_EQ(ProgramSettings.ProgrammStart, scLastLayout);
     auto Main = std::make_unique<TFrmMain>();
     Main->Terminate = [] {};
-    Main->StartWindow = [](const QString&, int& Choice) {
+    Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
         Choice = scChooseLayout;
         return true;
     };

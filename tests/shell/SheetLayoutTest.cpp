@@ -90,7 +90,7 @@ TEST(NewUserStart, ChoosesADiscLabelSheetInTheStartupDialog)
     ResetShellSettings(Dir.path());
     auto Main = std::make_unique<TFrmMain>();
     Main->Terminate = [] {};
-    Main->StartWindow = [](const QString&, int& Choice) {
+    Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
         Choice = scNewLayout;
         return true;
     };

@@ -88,7 +88,7 @@ struct SiblingSources : ::testing::Test
     {
         Main = std::make_unique<TFrmMain>();
         Main->Terminate = [] {};
-        Main->StartWindow = [](const QString&, int& Choice) {
+        Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
             Choice = scNewLayout;
             return true;
         };

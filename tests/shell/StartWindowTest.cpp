@@ -21,6 +21,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -131,6 +134,62 @@ TEST(StartWindow, VersionAndNoticeStandOutFromTheirShadow)
     }
 }
 
+// The start window's shadow is the one Qt's drop-shadow effect (blur 12,
+// offset 3) gives its border, on the window, on a small rectangle whose
+// shadow has no stretched middle and on one of odd sides.
+TEST(StartWindow, ItsShadowIsQtsDropShadowOfItsBorder)
+{
+    TFrmWillkommen W(QString(), 2);
+    W.adjustSize();
+    const auto* Border = W.findChild<QFrame*>(QStringLiteral("PnBorder"));
+    ASSERT_NE(Border, nullptr);
+    const auto Render = [](QWidget& Window) {
+        QImage Image(Window.size(), QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::transparent);
+        Window.render(&Image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return Image;
+    };
+    const QImage Drawn = Render(W);
+    SaveScreenshot(&W, QStringLiteral("start-window-shadow"));
+    const QRect Inner = Border->geometry();
+    for (const QSize Size : {W.size(), QSize(60, 40), QSize(301, 211)}) {
+        SCOPED_TRACE(Size.width());
+        const QRect Rect = Size == W.size() ? Inner : QRect(QPoint(0, 0), Size - QSize(8, 8));
+        // Qt's effect on a plain opaque frame of the border's place.
+        QWidget Reference;
+        Reference.setAttribute(Qt::WA_TranslucentBackground);
+        Reference.resize(Size);
+        auto* Frame = new QFrame(&Reference);
+        Frame->setAutoFillBackground(true);
+        Frame->setGeometry(Rect);
+        auto* Effect = new QGraphicsDropShadowEffect(Frame);
+        Effect->setBlurRadius(12);
+        Effect->setOffset(3, 3);
+        Frame->setGraphicsEffect(Effect);
+        const QImage Expected = Render(Reference);
+        QImage Own(Size, QImage::Format_ARGB32_Premultiplied);
+        Own.fill(Qt::transparent);
+        {
+            QPainter P(&Own);
+            DrawDropShadow(P, Rect, Own.rect());
+        }
+        const QImage& Actual = Size == W.size() ? Drawn : Own;
+        int Shaded = 0, Differing = 0;
+        for (int Y = 0; Y < Size.height(); ++Y)
+            for (int X = 0; X < Size.width(); ++X) {
+                if (Rect.contains(X, Y))
+                    continue;
+                const QRgb E = Expected.pixel(X, Y), A = Actual.pixel(X, Y);
+                if (qAlpha(E) > 20)
+                    ++Shaded;
+                if (std::abs(qAlpha(E) - qAlpha(A)) > 2 || std::abs(qRed(E) - qRed(A)) > 2)
+                    ++Differing;
+            }
+        EXPECT_GT(Shaded, Size.width() + Size.height());
+        EXPECT_EQ(Differing, 0);
+    }
+}
+
 TEST(StartWindow, AClickOnAChoiceStartsAndBeendenEnds)
 {
     int Choice = 0;
@@ -214,7 +273,7 @@ TEST(DataFolders, FirstStartAsksForTheRootAndMakesItsFourFolders)
 
     auto Main = std::make_unique<TFrmMain>();
     Main->Terminate = [] {};
-    Main->StartWindow = [](const QString&, int& Choice) {
+    Main->StartWindow = [](const QString&, int& Choice, const std::function<void()>&) {
         Choice = scNewLayout;
         return true;
     };
