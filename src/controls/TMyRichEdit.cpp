@@ -179,7 +179,7 @@ void TMyRichEdit::SetCharFormat(TRichAttributeKind Kind, const TRichCharFormat& 
         font.setStrikeOut(Format.Effects & CFE_STRIKEOUT);
     if (Format.Mask & (CFM_UNDERLINE | CFM_UNDERLINETYPE))
         font.setUnderline(FDefaultFormat.underlineStyle() == QTextCharFormat::SingleUnderline);
-    document()->setDefaultFont(font);
+    document()->setDefaultFont(AtExactSize(font));
     FFaces->rehighlight();
     // the font's members live in the default font only
     for (int property : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),

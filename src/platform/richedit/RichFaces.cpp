@@ -24,6 +24,13 @@ Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
 
+// Set on a document whose text the highlighter shows at the sizes' own pixels.
+constexpr const char* ExactSizesProperty = "mvExactSizes";
+
+} // namespace
+
+namespace {
+
 
 struct TFaceCache
 {
@@ -160,6 +167,8 @@ std::vector<std::pair<int, int>> ShapedStretches(QStringView Text)
 // at 13 pixels, every line 2.6 % wider than the page's).
 qreal ExactSizeSpacing(const QFont& Font)
 {
+    if (Font.letterSpacingType() == QFont::AbsoluteSpacing && Font.letterSpacing() != 0)
+        return 100;
     const qreal points = Font.pointSizeF();
     if (points <= 0)
         return 100; // a size in pixels is made as it is
@@ -170,7 +179,35 @@ qreal ExactSizeSpacing(const QFont& Font)
     return 100 * exact / made;
 }
 
+// Qt keeps a letter spacing in steps of 1/64 percent.
+constexpr qreal SpacingStep = 1.0 / 64;
+
+// The letter spacing a font's text is set with, in percent (no spacing
+// set is none: 100).
+qreal SpacingOf(const QFont& Font)
+{
+    return Font.letterSpacingType() == QFont::PercentageSpacing && Font.letterSpacing() != 0 ? Font.letterSpacing()
+                                                                                              : 100;
+}
+
 } // namespace
+
+QFont AtExactSize(const QFont& Font, qreal Points)
+{
+    QFont sized = Font;
+    if (Points > 0)
+        sized.setPointSizeF(Points);
+    QFont font = Font;
+    const qreal spacing = ExactSizeSpacing(sized);
+    if (std::abs(spacing - SpacingOf(Font)) > SpacingStep)
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    return font;
+}
+
+bool SetsExactSizes(const QTextDocument& Document)
+{
+    return Document.property(ExactSizesProperty).toBool();
+}
 
 namespace {
 
@@ -192,7 +229,8 @@ TRichFaceHighlighter::TRichFaceHighlighter(QTextDocument* Document) : QSyntaxHig
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     font.setKerning(false);
-    Document->setDefaultFont(font);
+    Document->setDefaultFont(AtExactSize(font));
+    Document->setProperty(ExactSizesProperty, true);
     // a change within a long paragraph is shown in its faces here
     if (QObject::disconnect(Document, SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int))))
     {
@@ -327,9 +365,11 @@ const TRichFaceHighlighter::TShown& TRichFaceHighlighter::ShownFor(const QTextFr
         format.setFontHintingPreference(QFont::PreferNoHinting);
         // at the size the page measures in: Qt makes a face at whole pixels
         // only, so its advances are scaled to the size's own pixels
+        // (the document's default font is set so for its own size: text of
+        // that size needs no format for it)
         const qreal spacing = ExactSizeSpacing(font);
-        if (spacing != 100)
-            format.setFontLetterSpacing(spacing), format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        format.setFontLetterSpacing(spacing);
         // a long paragraph's layout costs with each format laid over
         // it: none where Qt shows the face by itself
         QFont shownFont = font;
@@ -338,7 +378,8 @@ const TRichFaceHighlighter::TShown& TRichFaceHighlighter::ShownFor(const QTextFr
         shownFont.setWeight(face.Font.weight());
         shownFont.setItalic(face.Font.italic());
         const bool needed =
-            !unhinted || face.FilePath.isEmpty() || spacing != 100 || !QtShowsItAlike(font, shownFont);
+            !unhinted || face.FilePath.isEmpty() || std::abs(spacing - SpacingOf(font)) > SpacingStep ||
+            !QtShowsItAlike(font, shownFont);
         QTextCharFormat shaped = needed ? format : QTextCharFormat();
         shaped.setFontStyleStrategy(QFont::StyleStrategy(defaultFont.styleStrategy() & ~QFont::PreferNoShaping));
         TShown made;

@@ -31,6 +31,15 @@ struct TRichFace
 // the installed fonts change.
 const TRichFace& RichFaceOf(const QString& Family, bool Bold, bool Italic);
 
+// The font with the letter spacing that sets its text as wide as its size
+// gives on the page: Qt makes a face at whole pixels only (the document's
+// default font is set so; a format of another size has its own spacing laid
+// over it).
+// Points: the size whose pixels it is set for (0: the font's own).
+QFont AtExactSize(const QFont& Font, qreal Points = 0);
+// Whether a document's text is shown so (it has the highlighter below).
+bool SetsExactSizes(const QTextDocument& Document);
+
 // Shows each piece of a document's text in the face of its font name and
 // bits (the document's default font fills in what a format leaves open).
 class TRichFaceHighlighter : public QSyntaxHighlighter

@@ -1,4 +1,5 @@
 #include "platform/richedit/RichTextDocument.h"
+#include "platform/richedit/RichFaces.h"
 #include "platform/base/Cp1252.h"
 #include "platform/base/SystemColors.h"
 #include "platform/richedit/RtfWriter.h"
@@ -14,6 +15,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -235,6 +237,19 @@ TRtfDocument RichBlockToModel(const QTextBlock& Block, int From, int To)
 void RichModelToDocument(const TRtfDocument& Model, QTextDocument& Document)
 {
     Document.clear();
+    if (SetsExactSizes(Document)) {
+        // the default font is set for the text's commonest size: its pieces
+        // then need no format laid over them for it (a long paragraph's
+        // every key costs with each format laid over it)
+        std::map<float, qsizetype> sizes;
+        for (const TRtfParagraph& p : Model.Paragraphs)
+            for (const TRtfRun& r : p.Runs)
+                sizes[r.Size] += r.Text.size();
+        const auto commonest = std::max_element(sizes.begin(), sizes.end(),
+                                                [](const auto& A, const auto& B) { return A.second < B.second; });
+        if (commonest != sizes.end())
+            Document.setDefaultFont(AtExactSize(Document.defaultFont(), commonest->first));
+    }
     QTextCursor cursor(&Document);
     cursor.beginEditBlock();
     QTextList* list = nullptr;
