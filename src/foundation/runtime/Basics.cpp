@@ -958,17 +958,33 @@ void FitFormOnScreen(QWidget* Form)
         }
     };
     const QList<TFitScrollArea*> Scrolling = Form->findChildren<TFitScrollArea*>();
-    for (TFitScrollArea* Part : Scrolling)
-        Part->SetShrinkable(false);
-    Settle();
-    const QSize Minimum = Form->minimumSize().expandedTo(Form->minimumSizeHint());
-    if (!Scrolling.isEmpty() && (Minimum.width() > Room.width() || Minimum.height() > Room.height())) {
-        for (TFitScrollArea* Part : Scrolling)
-            Part->SetShrinkable(true);
+    if (Scrolling.isEmpty()) {
         Settle();
-        // As large as the screen lets it be: a part that scrolls one way
-        // only keeps its whole size the other way.
-        Form->resize(Form->size().expandedTo(Form->sizeHint()).boundedTo(Room).expandedTo(Form->minimumSize()));
+    } else {
+        // The minimum with the scrolling parts whole, asked of the layout
+        // without applying it: applied, it would grow a shown form past the
+        // screen until the parts give way, and a window manager that answers
+        // that growth late can leave the form there.
+        for (TFitScrollArea* Part : Scrolling) {
+            Part->SetShrinkable(false);
+            for (QWidget* W = Part; W && W != Form; W = W->parentWidget())
+                W->updateGeometry();
+        }
+        QSize Minimum = Form->minimumSize();
+        if (QLayout* Layout = Form->layout()) {
+            Layout->invalidate();
+            Minimum = Minimum.expandedTo(Layout->totalMinimumSize());
+        }
+        if (Minimum.width() > Room.width() || Minimum.height() > Room.height()) {
+            for (TFitScrollArea* Part : Scrolling)
+                Part->SetShrinkable(true);
+            Settle();
+            // As large as the screen lets it be: a part that scrolls one way
+            // only keeps its whole size the other way.
+            Form->resize(Form->size().expandedTo(Form->sizeHint()).boundedTo(Room).expandedTo(Form->minimumSize()));
+        } else {
+            Settle();
+        }
     }
     if (Form->width() > Room.width() || Form->height() > Room.height())
         Form->resize(Form->size().boundedTo(Room).expandedTo(Form->minimumSize()));
