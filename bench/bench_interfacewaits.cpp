@@ -13,7 +13,9 @@
 // document or after the picture cache has let them go.
 // BM_OpenDocumentOfOnePictureManyFields: a document of 3,000 picture fields
 // that all show one photo of 2400 x 1600 pixels (as made by copying a field
-// and pasting it), opened from its file.
+// and pasting it), read from its file by the document alone (argument 0)
+// or opened by the main window with its status window, which serves the
+// events between fields, and drawn in its page view (argument 1).
 // BM_SaveDocumentWithLargePhoto: a document whose picture field shows a
 // 24-megapixel photo not made yet, saved (its preview picture is drawn).
 // BM_MetafileDropped: an EMF of 1,000,000 records (some 40 MB, made here)
@@ -219,16 +221,35 @@ void BM_OpenDocumentOfOnePictureManyFields(benchmark::State& State)
         }
         Doc.Save(Base, false);
     }
+    const QString File = Base + QStringLiteral(".mvk");
     double Longest = 0;
-    for (auto _ : State) {
-        TLayoutDocument Opened;
-        Longest = std::max(Longest, LongestInterfaceWaitMs([&] { Opened.Load(Base + QStringLiteral(".mvk")); }));
-        if (Opened.Felder(skLabel).Count() != 3000)
-            State.SkipWithError("the document was not read whole");
+    if (State.range(0) == 0) {
+        State.SetLabel("Dokument");
+        for (auto _ : State) {
+            TLayoutDocument Opened;
+            Longest = std::max(Longest, LongestInterfaceWaitMs([&] { Opened.Load(File); }));
+            if (Opened.Felder(skLabel).Count() != 3000)
+                State.SkipWithError("the document was not read whole");
+        }
+    } else {
+        // Opened by the main window as the user opens it, with its status
+        // window, until the page view shows the label's fields.
+        State.SetLabel("Hauptfenster");
+        TMainWindow Window;
+        for (auto _ : State) {
+            Longest = std::max(Longest, LongestInterfaceWaitMs([&] {
+                Window.Main->LoadLayout(File);
+                Window.View()->InvalidatePage();
+                QApplication::processEvents();
+            }));
+            if (Window.Main->Document().Felder(skLabel).Count() != 3000)
+                State.SkipWithError("the document was not opened whole");
+            Window.Main->SetDocumentModified(false);
+        }
     }
     State.counters["LongestWaitMs"] = Longest;
 }
-BENCHMARK(BM_OpenDocumentOfOnePictureManyFields)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_OpenDocumentOfOnePictureManyFields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 void BM_SaveDocumentWithLargePhoto(benchmark::State& State)
 {
