@@ -90,8 +90,9 @@ void TKeptPictureCopies::Keep(const QImage& Picture, const QRect& Source, QSize 
     }
 }
 
-TPicturesOffInterfaceThread::TPicturesOffInterfaceThread(bool ServeInput, TKeptPictureCopies* Kept)
-    : FServeInput(ServeInput), FOuter(std::exchange(Current(), this)),
+TPicturesOffInterfaceThread::TPicturesOffInterfaceThread(bool ServeInput, TKeptPictureCopies* Kept,
+                                                         std::shared_ptr<const std::atomic<bool>> Stop)
+    : FServeInput(ServeInput), FStop(std::move(Stop)), FOuter(std::exchange(Current(), this)),
       FOwnCopies(Kept ? nullptr : std::make_unique<TKeptPictureCopies>()), FCopies(Kept ? Kept : FOwnCopies.get())
 {
 }

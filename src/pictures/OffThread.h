@@ -101,6 +101,11 @@ inline void ReleaseOffInterfaceThread(QImage Picture)
 // Pictures of more pixels than this are decoded on a worker where the
 // interface would otherwise wait for them.
 inline constexpr qint64 LargePicturePixels = qint64(1) << 22;
+// Within a scope of TPicturesOffInterfaceThread (an open, a print), where
+// the interface serves its events while a worker works, pictures of more
+// pixels than this are made on a worker: a decode of a few megapixels
+// takes a tenth of a second.
+inline constexpr qint64 BesidePicturePixels = qint64(1) << 20;
 
 // A picture its owner has a worker make, taken back on the interface
 // thread. The owner holds the only reference: when it lets the job go
@@ -237,8 +242,10 @@ class TPicturesOffInterfaceThread
 {
 public:
     // Kept: where the copies made within the scope are kept (they outlive
-    // it); none: the scope keeps its own while it lives.
-    explicit TPicturesOffInterfaceThread(bool ServeInput, TKeptPictureCopies* Kept = nullptr);
+    // it); none: the scope keeps its own while it lives. Once Stop is set,
+    // the readers and writers of the work running on a worker give up.
+    explicit TPicturesOffInterfaceThread(bool ServeInput, TKeptPictureCopies* Kept = nullptr,
+                                         std::shared_ptr<const std::atomic<bool>> Stop = nullptr);
     ~TPicturesOffInterfaceThread();
     TPicturesOffInterfaceThread(const TPicturesOffInterfaceThread&) = delete;
     TPicturesOffInterfaceThread& operator=(const TPicturesOffInterfaceThread&) = delete;
@@ -259,8 +266,10 @@ public:
             bool Old;
             ~TRestore() { Waiting = Old; }
         } Restore{FWaiting, Outer};
-        return RunOffInterfaceThread<T>(std::move(Work), FServeInput);
+        return RunOffInterfaceThread<T>(std::move(Work), FServeInput, FStop);
     }
+    // Whether the scope's Stop is set.
+    bool Stopped() const { return FStop && *FStop; }
 
     // Part Source of Picture scaled smoothly to Pixels, made on a worker
     // once for each picture, part and size while the scope lives; null when
@@ -275,6 +284,7 @@ private:
     static TPicturesOffInterfaceThread*& Current();
     bool FServeInput;
     bool FWaiting = false;
+    std::shared_ptr<const std::atomic<bool>> FStop;
     TPicturesOffInterfaceThread* FOuter;
     std::unique_ptr<TKeptPictureCopies> FOwnCopies;
     TKeptPictureCopies* FCopies;

@@ -5,6 +5,7 @@
 #include "pictures/OffThread.h"
 #include "pictures/PictureFormats.h"
 #include "pictures/PictureSupport.h"
+#include "foundation/runtime/TLongOperation.h"
 #include "foundation/runtime/TWaitCursor.h"
 #include "foundation/runtime/Basics.h"
 #include "foundation/drawing/TPictureColorMatrix.h"
@@ -208,7 +209,7 @@ void TMemImage::Build()
         return;
     }
     TPicturesOffInterfaceThread* offThread = QCoreApplication::instance() ? TPicturesOffInterfaceThread::Active() : nullptr;
-    if (offThread && qint64(work.Size.width()) * work.Size.height() > LargePicturePixels) {
+    if (offThread && qint64(work.Size.width()) * work.Size.height() > BesidePicturePixels) {
         BuildOnWorker(*offThread, std::move(work));
         return;
     }
@@ -251,6 +252,15 @@ void TMemImage::BuildOnWorker(TPicturesOffInterfaceThread& scope, TMemBild::TDec
     }
     const TPictureJob::TWaiters waiting = std::move(job->Waiters);
     FJob.reset();
+    // The user ended the operation (an open) while the picture was made:
+    // it ends here, not with a picture missing.
+    if (scope.Stopped()) {
+        ReleaseOffInterfaceThread(std::move(made.Processed));
+        FSize = QSize();
+        for (const auto& w : waiting)
+            w.second();
+        throw EOperationCancelled();
+    }
     if (made.Processed.isNull()) {
         FSize = QSize();
         WriteDebugProtocol(QStringLiteral("Bild (%1 Bytes): %2").arg(MemBild ? MemBild->Size() : 0).arg(made.Error));

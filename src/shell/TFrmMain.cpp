@@ -38,6 +38,7 @@
 #include "foundation/services/TDataID.h"
 #include "foundation/messages/TExtDialog.h"
 #include "foundation/printer/TPrinter.h"
+#include "pictures/OffThread.h"
 #include "pictures/TExtClipboard.h"
 #include "platform/paradox/TMyTable.h"
 #include "datasources/MediumData.h"
@@ -1289,9 +1290,11 @@ bool TFrmMain::LoadLayout(const QString& Name)
     }
 
     TFrmStatus* Status = StatusWindow();
+    // "Abbrechen" also stops the making of a picture the open waits for.
+    const auto Stop = std::make_shared<std::atomic<bool>>(false);
     if (Status) {
         Status->ShowStatus(QLatin1Char('"') + Path + QStringLiteral("\" wird geladen ..."), true);
-        Status->ShowCancel([] {});
+        Status->ShowCancel([Stop] { *Stop = true; });
     }
     TStatusHideGuard Hide{Status, false};
     EndSurfaceGesture();
@@ -1310,6 +1313,9 @@ bool TFrmMain::LoadLayout(const QString& Name)
     };
     try {
         const TStatusSteps Steps;
+        // The pictures the open makes are made on workers while the status
+        // window serves its events.
+        const TPicturesOffInterfaceThread OffThread(true, nullptr, Stop);
         FDocument->Load(Path);
     } catch (const EOperationCancelled&) {
         // The user ended the open: the document shown stays as it was.

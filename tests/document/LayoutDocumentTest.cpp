@@ -7,6 +7,10 @@
 #include "foundation/runtime/Basics.h"
 #include "foundation/runtime/ContentVersion.h"
 #include "foundation/runtime/TLongOperation.h"
+#include "document/TFeldBild.h"
+#include "pictures/OffThread.h"
+#include "pictures/TBild.h"
+#include "pictures/TMemImages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -896,4 +900,53 @@ TEST_F(LayoutDocumentTest, ALargeBlockIsWrittenWhileTheInterfaceServesItsEvents)
     auto* object = dynamic_cast<TTestObjektFeld*>(back.Felder(1).Items(0));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->Storage.Data, large);
+}
+
+// Within the scope an open runs in (its status window serving the events),
+// the picture a field shows is made on a worker: the interface serves its
+// events meanwhile, and a stop asked meanwhile ends the open there; the
+// open document stays as it was, with no picture of the other one missing.
+TEST(OpenedPictures, APictureAnOpenMakesIsMadeWhileEventsAreServedAndAStopEndsTheOpen)
+{
+    RegisterStandardFeldKinds();
+    TTestKinds kinds;
+    QTemporaryDir dir;
+    QImage photo(1600, 1000, QImage::Format_RGB32);
+    std::mt19937 random(5);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, int(random() % 256)));
+    const QString base = dir.filePath(QStringLiteral("Foto"));
+    {
+        TLayoutDocument doc;
+        auto feld = TFeldBild::CreateFromBitmap(photo, kinds.Area(0, 0), nullptr, 100, 100);
+        ASSERT_TRUE(feld && feld->HasBild());
+        doc.Felder(0).AddFeld(std::move(feld));
+        doc.Save(base, false);
+    }
+    TLayoutDocument doc;
+    doc.DocumentName = QStringLiteral("Offen");
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        const auto stopped = std::make_shared<std::atomic<bool>>(false);
+        bool served = false;
+        QTimer::singleShot(0, [&] {
+            served = true;
+            *stopped = stop;
+        });
+        const TPicturesOffInterfaceThread offThread(true, nullptr, stopped);
+        if (stop) {
+            EXPECT_THROW(doc.Load(base + QStringLiteral(".mvk")), EOperationCancelled);
+            EXPECT_EQ(doc.Felder(0).Count(), 0);
+            EXPECT_EQ(doc.DocumentName, QStringLiteral("Offen"));
+        } else {
+            doc.Load(base + QStringLiteral(".mvk"));
+            ASSERT_EQ(doc.Felder(0).Count(), 1);
+            auto* feld = dynamic_cast<TFeldBild*>(doc.Felder(0).Items(0));
+            ASSERT_NE(feld, nullptr);
+            ASSERT_TRUE(feld->Bild->Image && feld->Bild->Image->HasBitmap());
+            EXPECT_EQ(feld->Bild->Image->ProcessedSize(), photo.size());
+        }
+        EXPECT_TRUE(served);
+    }
 }
