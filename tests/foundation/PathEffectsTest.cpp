@@ -536,31 +536,29 @@ TEST(PathEffects, ASoftShadowIsBlurredOverWhatShowsAndLooksAsBlurredWhole)
 // crosses the window only a band along it.
 TEST(PathEffects, AGlowIsMadeOnlyNearTheOutline)
 {
+    // The field's glow, outside the field only, as the field draws it.
+    const auto GlowAround = [](const TGPGraphicsPath& Field, QPaintDevice& Device) {
+        OnTenthsAt96(Device, QPointF(200, 150), [&](TMyGraphics& G) {
+            G.SetClip(Field, TGPCombineMode::Exclude);
+            DrawPathSoftEdge(G, Field, 0xFFFF8000, true, 0.2f, 20);
+        });
+    };
     TGPGraphicsPath Huge;
     Huge.AddRectangle(TGPRectF(-50000, -50000, 100000, 100000));
     TPictureCountDevice Window(400, 300);
-    OnTenthsAt96(Window, QPointF(200, 150), [&](TMyGraphics& G) {
-        G.SetClip(Huge, TGPCombineMode::Exclude);
-        DrawPathSoftEdge(G, Huge, 0xFFFF8000, true, 0.2f, 20);
-    });
+    GlowAround(Huge, Window);
     EXPECT_EQ(Window.Pixels(), 0);
 
     // The outline runs down the window's middle.
     TGPGraphicsPath Half;
     Half.AddRectangle(TGPRectF(-50000, -50000, 50000, 100000));
     TPictureCountDevice Crossed(400, 300);
-    OnTenthsAt96(Crossed, QPointF(200, 150), [&](TMyGraphics& G) {
-        G.SetClip(Half, TGPCombineMode::Exclude);
-        DrawPathSoftEdge(G, Half, 0xFFFF8000, true, 0.2f, 20);
-    });
+    GlowAround(Half, Crossed);
     EXPECT_GT(Crossed.Pixels(), 0);
     EXPECT_LE(Crossed.Pixels(), 2 * 64 * 300);
     QImage Shown(400, 300, QImage::Format_ARGB32_Premultiplied);
     Shown.fill(Qt::white);
-    OnTenthsAt96(Shown, QPointF(200, 150), [&](TMyGraphics& G) {
-        G.SetClip(Half, TGPCombineMode::Exclude);
-        DrawPathSoftEdge(G, Half, 0xFFFF8000, true, 0.2f, 20);
-    });
+    GlowAround(Half, Shown);
     EXPECT_NE(PixelAt(Shown, 202, 150), White) << "the glow shows beside the outline";
     EXPECT_EQ(PixelAt(Shown, 190, 150), White) << "not inside the field";
     EXPECT_EQ(PixelAt(Shown, 300, 150), White) << "nor far from it";
