@@ -530,3 +530,36 @@ TEST(PathEffects, ASoftShadowIsBlurredOverWhatShowsAndLooksAsBlurredWhole)
     EXPECT_GT(Window.Pixels(), 0);
     EXPECT_LE(Window.Pixels(), (300 + 40) * (200 + 40));
 }
+
+// A glow is worked only near the outline: around a field of 10 m seen
+// through a small window nothing is made at all, and where the outline
+// crosses the window only a band along it.
+TEST(PathEffects, AGlowIsMadeOnlyNearTheOutline)
+{
+    // The field's glow, outside the field only, as the field draws it.
+    const auto GlowAround = [](const TGPGraphicsPath& Field, QPaintDevice& Device) {
+        OnTenthsAt96(Device, QPointF(200, 150), [&](TMyGraphics& G) {
+            G.SetClip(Field, TGPCombineMode::Exclude);
+            DrawPathSoftEdge(G, Field, 0xFFFF8000, true, 0.2f, 20);
+        });
+    };
+    TGPGraphicsPath Huge;
+    Huge.AddRectangle(TGPRectF(-50000, -50000, 100000, 100000));
+    TPictureCountDevice Window(400, 300);
+    GlowAround(Huge, Window);
+    EXPECT_EQ(Window.Pixels(), 0);
+
+    // The outline runs down the window's middle.
+    TGPGraphicsPath Half;
+    Half.AddRectangle(TGPRectF(-50000, -50000, 50000, 100000));
+    TPictureCountDevice Crossed(400, 300);
+    GlowAround(Half, Crossed);
+    EXPECT_GT(Crossed.Pixels(), 0);
+    EXPECT_LE(Crossed.Pixels(), 2 * 64 * 300);
+    QImage Shown(400, 300, QImage::Format_ARGB32_Premultiplied);
+    Shown.fill(Qt::white);
+    GlowAround(Half, Shown);
+    EXPECT_NE(PixelAt(Shown, 202, 150), White) << "the glow shows beside the outline";
+    EXPECT_EQ(PixelAt(Shown, 190, 150), White) << "not inside the field";
+    EXPECT_EQ(PixelAt(Shown, 300, 150), White) << "nor far from it";
+}

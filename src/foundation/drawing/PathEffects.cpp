@@ -189,15 +189,15 @@ void DistanceLine(const double* F, double* D, int N, int* V, double* Z)
     }
 }
 
-// The distance in pixels from every pixel of Seeds (32-bit pixels, seeds
-// not 0) to the nearest seed pixel.
-std::vector<float> DistanceField(const QImage& Seeds)
+// The distance in pixels from every pixel of Part of Seeds (32-bit pixels,
+// seeds not 0) to the nearest seed pixel within Part.
+std::vector<float> DistanceField(const QImage& Seeds, const QRect& Part)
 {
-    const int W = Seeds.width(), H = Seeds.height();
+    const int W = Part.width(), H = Part.height();
     std::vector<float> Dist(size_t(W) * size_t(H));
     // Along the rows: the squared distance to the nearest seed of the row.
     for (int Y = 0; Y < H; ++Y) {
-        const auto* Row = reinterpret_cast<const quint32*>(Seeds.constScanLine(Y));
+        const auto* Row = reinterpret_cast<const quint32*>(Seeds.constScanLine(Part.top() + Y)) + Part.left();
         float* Out = Dist.data() + size_t(Y) * size_t(W);
         double Last = -Far;
         for (int X = 0; X < W; ++X) {
@@ -302,8 +302,6 @@ void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TR
         P.setBrush(Qt::NoBrush);
         P.drawPath(Device);
     }
-    const std::vector<float> Dist = DistanceField(Seeds);
-
     // The strength by distance in pixels, in eighths of a pixel: rings that
     // reach half a pixel beyond count fully, those within half a pixel by
     // their share.
@@ -330,20 +328,60 @@ void DrawRings(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, const TR
         Lut[size_t(E)] = A <= 0 ? 0u : qPremultiply((ARGB(A) << 24) | Rgb);
     }
 
+    // Only pixels within the rings' reach of a seed get any: the mask is
+    // worked in tiles, each with its distances to the seeds within reach
+    // around it, and a tile with no seed that near stays empty. A glow
+    // around a field larger than what shows costs the outline's pixels,
+    // not the surface's.
+    const int ReachPx = int(std::min(std::ceil(Last) + 1, double(std::max(W, H))));
+    const int Tile = std::max(64, 2 * ReachPx);
+    const int TilesX = (W + Tile - 1) / Tile, TilesY = (H + Tile - 1) / Tile;
+    std::vector<char> Seeded(size_t(TilesX) * size_t(TilesY), 0);
+    for (int Y = 0; Y < H; ++Y) {
+        const auto* Row = reinterpret_cast<const quint32*>(Seeds.constScanLine(Y));
+        for (int X = 0; X < W; ++X)
+            if (Row[X]) {
+                Seeded[size_t(Y / Tile) * size_t(TilesX) + size_t(X / Tile)] = 1;
+                X = (X / Tile + 1) * Tile - 1; // the rest of this tile's row adds nothing
+            }
+    }
+    const int Around = (ReachPx + Tile - 1) / Tile;
+    std::vector<QRect> Worked;
+    QRect Drawn;
+    for (int TY = 0; TY < TilesY; ++TY)
+        for (int TX = 0; TX < TilesX; ++TX) {
+            bool Near = false;
+            for (int NY = std::max(0, TY - Around); NY <= std::min(TilesY - 1, TY + Around) && !Near; ++NY)
+                for (int NX = std::max(0, TX - Around); NX <= std::min(TilesX - 1, TX + Around) && !Near; ++NX)
+                    Near = Seeded[size_t(NY) * size_t(TilesX) + size_t(NX)] != 0;
+            if (Near) {
+                Worked.emplace_back(TX * Tile, TY * Tile, std::min(Tile, W - TX * Tile), std::min(Tile, H - TY * Tile));
+                Drawn |= Worked.back();
+            }
+        }
+    if (Worked.empty())
+        return;
     // The glow is made in device pixels, so it is drawn back pixel for
     // pixel (premultiplied, as the surface blends it) without resampling.
-    QImage Out(W, H, QImage::Format_ARGB32_Premultiplied);
+    QImage Out(Drawn.size(), QImage::Format_ARGB32_Premultiplied);
     if (Out.isNull())
         return;
-    for (int Y = 0; Y < H; ++Y) {
-        auto* Row = reinterpret_cast<quint32*>(Out.scanLine(Y));
-        const float* In = Dist.data() + size_t(Y) * size_t(W);
-        for (int X = 0; X < W; ++X) {
-            const double Index = In[X] / LutStep;
-            Row[X] = Index >= Entries ? 0u : Lut[size_t(Index)];
+    Out.fill(0);
+    for (const QRect& Own : Worked) {
+        const QRect Part = Own.adjusted(-ReachPx, -ReachPx, ReachPx, ReachPx).intersected(QRect(0, 0, W, H));
+        const std::vector<float> Dist = DistanceField(Seeds, Part);
+        for (int Y = Own.top(); Y <= Own.bottom(); ++Y) {
+            auto* Row = reinterpret_cast<quint32*>(Out.scanLine(Y - Drawn.top())) - Drawn.left();
+            const float* In = Dist.data() + size_t(Y - Part.top()) * size_t(Part.width()) - Part.left();
+            for (int X = Own.left(); X <= Own.right(); ++X) {
+                const double Index = In[X] / LutStep;
+                Row[X] = Index >= Entries ? 0u : Lut[size_t(Index)];
+            }
         }
     }
-    G.DrawDeviceImage(Out, QRectF(Pixels.left(), Pixels.top(), double(W) * Coarse, double(H) * Coarse));
+    G.DrawDeviceImage(Out, QRectF(Pixels.left() + double(Drawn.left()) * Coarse,
+                                  Pixels.top() + double(Drawn.top()) * Coarse, double(Drawn.width()) * Coarse,
+                                  double(Drawn.height()) * Coarse));
 }
 
 } // namespace
