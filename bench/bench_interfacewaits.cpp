@@ -348,11 +348,22 @@ void BM_ScanThenUndoStep(benchmark::State& State)
 }
 BENCHMARK(BM_ScanThenUndoStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 
-// Writes the bytes as the file; false when it cannot.
-bool WriteFile(const QString& Path, const QByteArray& Bytes)
+// The large picture of the rows below: a 12000 x 12000 PNG.
+QByteArray LargePng()
 {
+    return PlainPng(12000, 12000, qRgb(30, 140, 200));
+}
+
+// Writes the large picture into the folder and gives its path; where it
+// cannot, the row is skipped and the path is empty.
+QString LargePngFile(const QTemporaryDir& Dir, const QByteArray& Png, benchmark::State& State)
+{
+    const QString Path = Dir.filePath(QStringLiteral("riesig.png"));
     QFile File(Path);
-    return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size();
+    if (File.open(QIODevice::WriteOnly) && File.write(Png) == Png.size())
+        return Path;
+    State.SkipWithError("no file");
+    return {};
 }
 
 void BM_LargePictureHoldsTheInterface(benchmark::State& State)
@@ -360,12 +371,10 @@ void BM_LargePictureHoldsTheInterface(benchmark::State& State)
     const bool FromGallery = State.range(0) == 1;
     State.SetLabel(FromGallery ? "Galerie" : "Datei");
     QTemporaryDir Dir;
-    const QByteArray Png = PlainPng(12000, 12000, qRgb(30, 140, 200));
-    const QString Path = Dir.filePath(QStringLiteral("riesig.png"));
-    if (!WriteFile(Path, Png)) {
-        State.SkipWithError("no file");
+    const QByteArray Png = LargePng();
+    const QString Path = LargePngFile(Dir, Png, State);
+    if (Path.isEmpty())
         return;
-    }
     TGalleryServer Server(Dir);
     if (FromGallery) {
         if (!Server.Ready()) {
@@ -451,7 +460,7 @@ void BM_LargePictureOfAnOpenedDocument(benchmark::State& State)
     const QString Base = Dir.filePath(QStringLiteral("riesig"));
     {
         TFeldBild* Feld = Page.NewField();
-        Feld->Bild->LoadStream(PlainPng(12000, 12000, qRgb(30, 140, 200)));
+        Feld->Bild->LoadStream(LargePng());
         Feld->Bild->Vignette = Vignette;
         Feld->UpdateBildRect(Feld->EditRect);
         Page.Doc.Save(Base, false);
@@ -494,12 +503,10 @@ void BM_LargePictureDroppedOrPasted(benchmark::State& State)
     const int Way = int(State.range(0));
     State.SetLabel(Way == 0 ? "Ablegen" : Way == 1 ? "Einfügen" : "Einfügen (Datei)");
     QTemporaryDir Dir;
-    const QByteArray Png = PlainPng(12000, 12000, qRgb(30, 140, 200));
-    const QString Path = Dir.filePath(QStringLiteral("riesig.png"));
-    if (!WriteFile(Path, Png)) {
-        State.SkipWithError("no file");
+    const QByteArray Png = LargePng();
+    const QString Path = LargePngFile(Dir, Png, State);
+    if (Path.isEmpty())
         return;
-    }
     TMainWindow Window;
     QAction* Paste = Window.Main->Action(QStringLiteral("AcEditPasteBild"));
     double Longest = 0;
