@@ -2,6 +2,7 @@
 // in a page view, with the field dialog's view on it.
 #pragma once
 
+#include "BenchPageView.h"
 #include "dialogs/fields/TDlgFeldBild.h"
 #include "document/TBlattInfo.h"
 #include "document/TFeldBild.h"
@@ -31,15 +32,7 @@ struct TPage : TFeldDialogView
 
     TPage()
     {
-        auto Info = TBlattInfo::CreateForKind(skInlay);
-        Doc.Layout().ApplyBlattInfo(*Info);
-        Area = Doc.Layout().GetBereich(skInlay, 1);
-        View.SetPrinterPage(false);
-        View.SetLogicalUnitsPerMM(10);
-        View.resize(1000, 700);
-        View.show();
-        QApplication::processEvents();
-        View.SetUserPage(int(Area->Height / 10), int(Area->Width / 10), 0, 0);
+        Area = ShowInlayPage(Doc, View, 1);
         View.OnPaint = [this](TLayoutWindow*, QPainter& Canvas) {
             TMyGraphics G(&Canvas, false, false);
             G.Clear(0xFFE0FFFFu);

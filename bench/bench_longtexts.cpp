@@ -17,6 +17,7 @@
 // Ctrl+V, and the editor painted again. Goal: within 200 ms.
 #include "BenchMain.h"
 #include "BenchPage.h"
+#include "BenchPageView.h"
 #include "BenchProgram.h"
 #include "controls/TLongLineEdit.h"
 #include "dialogs/fields/TDlgFeldForm.h"
@@ -142,15 +143,7 @@ struct TTypingScene
     explicit TTypingScene(int Kind, bool OneParagraph = false)
     {
         const QString body = OneParagraph ? QString(LongText()).replace(QLatin1Char('\n'), QLatin1Char(' ')) : LongText();
-        auto info = TBlattInfo::CreateForKind(skInlay);
-        Doc.Layout().ApplyBlattInfo(*info);
-        Area = Doc.Layout().GetBereich(skInlay, 3);
-        View.SetPrinterPage(false);
-        View.SetLogicalUnitsPerMM(10);
-        View.resize(1000, 700);
-        View.show();
-        QApplication::processEvents();
-        View.SetUserPage(int(Area->Height / 10), int(Area->Width / 10), 0, 0);
+        Area = ShowInlayPage(Doc, View, 3);
         std::unique_ptr<TFeldBasis> f;
         if (Kind == lkForm)
             f = std::make_unique<TFeldForm>(Area, View.Preview(), 300, 400);

@@ -13,6 +13,7 @@
 //
 // MV_BENCH_PICTURE=<file.png> saves the mixed page with the handles of one
 // selected field.
+#include "BenchPageView.h"
 #include "document/BlattDrawing.h"
 #include "document/FeldFactory.h"
 #include "document/FieldHandles.h"
@@ -51,18 +52,10 @@ struct TBusyPage
     // Kind 0: area and text fields in turn; -1: every built kind in turn.
     explicit TBusyPage(int Kind)
     {
-        auto info = TBlattInfo::CreateForKind(skInlay);
-        Doc.Layout().ApplyBlattInfo(*info);
-        Area = Doc.Layout().GetBereich(skInlay, 3);
+        Area = ShowInlayPage(Doc, View, 3);
         Back = Doc.Layout().GetBereich(skInlay, 1);
         Back->GetFill().SetSolidColor(0xFFFFF0C0u);
         Back->GetFill().Filled = true;
-        View.SetPrinterPage(false);
-        View.SetLogicalUnitsPerMM(10);
-        View.resize(1000, 700);
-        View.show();
-        QApplication::processEvents();
-        View.SetUserPage(int(Area->Height / 10), int(Area->Width / 10), 0, 0);
         for (int i = 0; i < 200; ++i) {
             const float x = 80 + float(i % 10) * 130, y = 60 + float(i / 10) * 52;
             std::unique_ptr<TFeldBasis> feld;
