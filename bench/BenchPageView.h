@@ -3,8 +3,10 @@
 #pragma once
 
 #include "document/TBlattInfo.h"
+#include "document/TFelder.h"
 #include "document/TLayoutBlatt.h"
 #include "document/TLayoutDocument.h"
+#include "foundation/drawing/TMyGraphics.h"
 #include "shell/TLayoutWindow.h"
 
 #include <QApplication>
@@ -24,4 +26,17 @@ inline TLayoutBereich* ShowInlayPage(TLayoutDocument& Doc, TLayoutWindow& View, 
     QApplication::processEvents();
     View.SetUserPage(int(Area->Height / 10), int(Area->Width / 10), 0, 0);
     return Area;
+}
+
+// The view draws Area's sheet, its background and the fields of Doc's inlay
+// card on it, as the main window does.
+inline void DrawInlayFields(TLayoutDocument& Doc, TLayoutWindow& View, TLayoutBereich* Area)
+{
+    View.OnPaint = [&Doc, Area](TLayoutWindow*, QPainter& Canvas) {
+        TMyGraphics G(&Canvas, false, false);
+        G.Clear(0xFFE0FFFFu);
+        Area->DrawSheetShape(G, true);
+        Area->DrawBackground(G, 0);
+        Doc.Felder(skInlay).DrawFelder(G, Area);
+    };
 }

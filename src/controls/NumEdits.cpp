@@ -1,5 +1,7 @@
 #include "controls/NumEdits.h"
 
+#include "controls/LineEditing.h"
+
 #include "platform/base/Graphemes.h"
 
 #include <QAction>
@@ -337,10 +339,7 @@ void TCustomNumEdit::contextMenuEvent(QContextMenuEvent* Event)
 {
     // The menu's paste goes through the edit's own paste handling.
     QMenu* Menu = createStandardContextMenu();
-    if (QAction* Paste = Menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        QObject::disconnect(Paste, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(Paste, &QAction::triggered, this, [this] { PasteText(); });
-    }
+    RouteMenuPaste(this, Menu, [this] { PasteText(); });
     Menu->setAttribute(Qt::WA_DeleteOnClose);
     Menu->popup(Event->globalPos());
 }

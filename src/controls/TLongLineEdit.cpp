@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -25,26 +26,6 @@ constexpr qsizetype SurroundingChars = 500;
 constexpr int HorizontalMargin = 2;
 constexpr int VerticalMargin = 1;
 
-// The keys a line edit keeps for itself, before any shortcut of the window.
-bool IsEditingKey(QKeyEvent* Event)
-{
-    static const QKeySequence::StandardKey Keys[] = {
-        QKeySequence::Undo,           QKeySequence::Redo,           QKeySequence::SelectAll,
-        QKeySequence::Copy,           QKeySequence::Cut,            QKeySequence::Paste,
-        QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine, QKeySequence::SelectStartOfLine,
-        QKeySequence::SelectEndOfLine, QKeySequence::MoveToStartOfBlock, QKeySequence::MoveToEndOfBlock,
-        QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock, QKeySequence::MoveToNextChar,
-        QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
-        QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord, QKeySequence::SelectNextWord,
-        QKeySequence::SelectPreviousWord, QKeySequence::Delete, QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteStartOfWord,
-    };
-    for (QKeySequence::StandardKey Key : Keys)
-        if (Event->matches(Key))
-            return true;
-    return false;
-}
-
 } // namespace
 
 TLongLineEdit::TLongLineEdit(QWidget* Parent) : QWidget(Parent)
@@ -59,20 +40,11 @@ TLongLineEdit::TLongLineEdit(QWidget* Parent) : QWidget(Parent)
 
 void TLongLineEdit::setText(const QString& Text)
 {
-    FText = Text;
-    FCursor = FAnchor = FText.size();
+    ResetText(Text, Text.size());
     FViewStart = 0;
     FPreedit.clear();
     FPreeditAttributes.clear();
-    FUndo.clear();
-    FRedo.clear();
-    FOpenTyping = false;
     Changed(true);
-}
-
-qsizetype TLongLineEdit::Whole(qsizetype Position) const
-{
-    return WholeCharacter(FText, Position);
 }
 
 void TLongLineEdit::setCursorPosition(qsizetype Position)
@@ -85,16 +57,6 @@ qsizetype TLongLineEdit::selectionStart() const
     return hasSelectedText() ? std::min(FCursor, FAnchor) : -1;
 }
 
-qsizetype TLongLineEdit::selectionLength() const
-{
-    return std::abs(FCursor - FAnchor);
-}
-
-QString TLongLineEdit::selectedText() const
-{
-    return FText.mid(std::min(FCursor, FAnchor), selectionLength());
-}
-
 void TLongLineEdit::setSelection(qsizetype Start, qsizetype Length)
 {
     FAnchor = Whole(Start);
@@ -103,8 +65,7 @@ void TLongLineEdit::setSelection(qsizetype Start, qsizetype Length)
 
 void TLongLineEdit::selectAll()
 {
-    FAnchor = 0;
-    MoveCursor(FText.size(), true);
+    SelectEverything();
 }
 
 void TLongLineEdit::deselect()
@@ -112,102 +73,11 @@ void TLongLineEdit::deselect()
     MoveCursor(FCursor, false);
 }
 
-void TLongLineEdit::insert(const QString& Text)
-{
-    const qsizetype From = std::min(FCursor, FAnchor);
-    Replace(From, From + selectionLength(), Text, false);
-}
-
-void TLongLineEdit::Replace(qsizetype From, qsizetype To, const QString& Text, bool Typed)
-{
-    From = Whole(From);
-    To = Whole(To);
-    if (From == To && Text.isEmpty())
-        return;
-    if (Typed && FOpenTyping && From == To && !FUndo.empty() &&
-        FUndo.back().Pos + FUndo.back().Inserted.size() == From)
-        FUndo.back().Inserted += Text;
-    else
-        FUndo.push_back({From, FText.mid(From, To - From), Text, FCursor, FAnchor, Typed});
-    FRedo.clear();
-    FText.replace(From, To - From, Text);
-    FCursor = FAnchor = From + Text.size();
-    FOpenTyping = Typed;
-    Changed(true);
-}
-
-void TLongLineEdit::undo()
-{
-    if (FUndo.empty())
-        return;
-    TStep Step = std::move(FUndo.back());
-    FUndo.pop_back();
-    FText.replace(Step.Pos, Step.Inserted.size(), Step.Removed);
-    FCursor = Step.CursorBefore;
-    FAnchor = Step.AnchorBefore;
-    FRedo.push_back(std::move(Step));
-    FOpenTyping = false;
-    Changed(true);
-}
-
-void TLongLineEdit::redo()
-{
-    if (FRedo.empty())
-        return;
-    TStep Step = std::move(FRedo.back());
-    FRedo.pop_back();
-    FText.replace(Step.Pos, Step.Removed.size(), Step.Inserted);
-    FCursor = FAnchor = Step.Pos + Step.Inserted.size();
-    FUndo.push_back(std::move(Step));
-    FOpenTyping = false;
-    Changed(true);
-}
-
-void TLongLineEdit::copy() const
-{
-    if (hasSelectedText())
-        QGuiApplication::clipboard()->setText(selectedText());
-}
-
-void TLongLineEdit::cut()
-{
-    if (!hasSelectedText())
-        return;
-    copy();
-    insert(QString());
-}
-
-void TLongLineEdit::paste()
-{
-    const QString Pasted = QGuiApplication::clipboard()->text();
-    if (!Pasted.isEmpty() || hasSelectedText())
-        insert(Pasted);
-}
-
 void TLongLineEdit::setFrame(bool Frame)
 {
     FFrame = Frame;
     updateGeometry();
     Changed(false);
-}
-
-void TLongLineEdit::MoveCursor(qsizetype Position, bool Select)
-{
-    FCursor = Whole(Position);
-    if (!Select)
-        FAnchor = FCursor;
-    FOpenTyping = false;
-    Changed(false);
-}
-
-qsizetype TLongLineEdit::NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
-{
-    return NextCaretPosition(FText, Position, Mode);
-}
-
-qsizetype TLongLineEdit::PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
-{
-    return PreviousCaretPosition(FText, Position, Mode);
 }
 
 void TLongLineEdit::InitFrameOption(QStyleOptionFrame& Option) const
@@ -357,7 +227,7 @@ bool TLongLineEdit::event(QEvent* Event)
 {
     if (Event->type() == QEvent::ShortcutOverride) {
         auto* Key = static_cast<QKeyEvent*>(Event);
-        if (IsEditingKey(Key) || IsTypedCharacter(Key) || Key->key() == Qt::Key_Backspace) {
+        if (IsEditingKey(Key)) {
             Event->accept();
             return true;
         }
@@ -367,27 +237,7 @@ bool TLongLineEdit::event(QEvent* Event)
 
 void TLongLineEdit::keyPressEvent(QKeyEvent* Event)
 {
-    const qsizetype Start = std::min(FCursor, FAnchor);
-    const qsizetype End = std::max(FCursor, FAnchor);
-    const auto Remove = [this, Start, End](qsizetype From, qsizetype To) {
-        if (hasSelectedText())
-            Replace(Start, End, QString(), false);
-        else
-            Replace(std::min(From, To), std::max(From, To), QString(), false);
-    };
-    if (Event->matches(QKeySequence::Undo))
-        undo();
-    else if (Event->matches(QKeySequence::Redo))
-        redo();
-    else if (Event->matches(QKeySequence::SelectAll))
-        selectAll();
-    else if (Event->matches(QKeySequence::Copy))
-        copy();
-    else if (Event->matches(QKeySequence::Cut))
-        cut();
-    else if (Event->matches(QKeySequence::Paste))
-        paste();
-    else if (Event->matches(QKeySequence::MoveToStartOfLine) || Event->matches(QKeySequence::MoveToStartOfBlock))
+    if (Event->matches(QKeySequence::MoveToStartOfLine) || Event->matches(QKeySequence::MoveToStartOfBlock))
         MoveCursor(0, false);
     else if (Event->matches(QKeySequence::SelectStartOfLine) || Event->matches(QKeySequence::SelectStartOfBlock))
         MoveCursor(0, true);
@@ -395,37 +245,7 @@ void TLongLineEdit::keyPressEvent(QKeyEvent* Event)
         MoveCursor(FText.size(), false);
     else if (Event->matches(QKeySequence::SelectEndOfLine) || Event->matches(QKeySequence::SelectEndOfBlock))
         MoveCursor(FText.size(), true);
-    else if (Event->matches(QKeySequence::MoveToNextChar))
-        MoveCursor(hasSelectedText() ? End : NextPosition(FCursor, QTextLayout::SkipCharacters), false);
-    else if (Event->matches(QKeySequence::MoveToPreviousChar))
-        MoveCursor(hasSelectedText() ? Start : PreviousPosition(FCursor, QTextLayout::SkipCharacters), false);
-    else if (Event->matches(QKeySequence::SelectNextChar))
-        MoveCursor(NextPosition(FCursor, QTextLayout::SkipCharacters), true);
-    else if (Event->matches(QKeySequence::SelectPreviousChar))
-        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipCharacters), true);
-    else if (Event->matches(QKeySequence::MoveToNextWord))
-        MoveCursor(NextPosition(FCursor, QTextLayout::SkipWords), false);
-    else if (Event->matches(QKeySequence::MoveToPreviousWord))
-        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipWords), false);
-    else if (Event->matches(QKeySequence::SelectNextWord))
-        MoveCursor(NextPosition(FCursor, QTextLayout::SkipWords), true);
-    else if (Event->matches(QKeySequence::SelectPreviousWord))
-        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipWords), true);
-    else if (Event->matches(QKeySequence::Delete))
-        Remove(FCursor, NextPosition(FCursor, QTextLayout::SkipCharacters));
-    else if (Event->matches(QKeySequence::DeleteEndOfWord))
-        Remove(FCursor, NextPosition(FCursor, QTextLayout::SkipWords));
-    else if (Event->matches(QKeySequence::DeleteStartOfWord))
-        Remove(FCursor, PreviousPosition(FCursor, QTextLayout::SkipWords));
-    else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-        // One character back, a surrogate pair whole, as a line edit does.
-        Remove(FCursor, Whole(FCursor - 1));
-    else if (IsTypedCharacter(Event)) {
-        if (hasSelectedText())
-            Replace(Start, End, Event->text(), true);
-        else
-            Replace(FCursor, FCursor, Event->text(), true);
-    } else {
+    else if (!HandleEditingKey(Event)) {
         // Enter, Escape, Tab, Up, Down and the rest are the grid's or the
         // dialog's.
         Event->ignore();
@@ -441,16 +261,7 @@ qsizetype TLongLineEdit::SurroundingStart() const
 
 void TLongLineEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
-    const bool Replaces = !Event->commitString().isEmpty() || Event->replacementLength() > 0;
-    if (Replaces) {
-        if (hasSelectedText() && Event->replacementLength() == 0 && Event->replacementStart() == 0) {
-            Replace(std::min(FCursor, FAnchor), std::max(FCursor, FAnchor), Event->commitString(), true);
-        } else {
-            const qsizetype From = FCursor + Event->replacementStart();
-            Replace(From, From + std::max(0, Event->replacementLength()), Event->commitString(),
-                    Event->replacementLength() == 0);
-        }
-    }
+    CommitInput(Event);
     FPreedit = Event->preeditString();
     FPreeditAttributes = Event->attributes();
     FPreeditCursor = int(FPreedit.size());
@@ -521,10 +332,22 @@ QVariant TLongLineEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 void TLongLineEdit::mousePressEvent(QMouseEvent* Event)
 {
     if (Event->button() != Qt::LeftButton) {
-        Event->ignore();
+        // a middle click pastes the mouse's selection when it is released
+        Event->setAccepted(Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection());
         return;
     }
     MoveCursor(PositionAt(int(Event->position().x())), Event->modifiers() & Qt::ShiftModifier);
+}
+
+void TLongLineEdit::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (!PasteSelectionAt(Event, PositionAt(int(Event->position().x()))))
+        Event->ignore();
+}
+
+void TLongLineEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    ShowEditMenu(this, Event->globalPos());
 }
 
 void TLongLineEdit::mouseMoveEvent(QMouseEvent* Event)

@@ -5,6 +5,8 @@
 // Line breaks in the text are kept and show as spaces.
 #pragma once
 
+#include "controls/LineEditing.h"
+
 #include <QBasicTimer>
 #include <QInputMethodEvent>
 #include <QString>
@@ -13,7 +15,7 @@
 
 #include <vector>
 
-class TLongLineEdit : public QWidget
+class TLongLineEdit : public QWidget, public TEditedText
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText USER true)
@@ -29,9 +31,9 @@ public:
     void setCursorPosition(qsizetype Position);
     // The selection's first character, or -1 without a selection.
     qsizetype selectionStart() const;
-    qsizetype selectionLength() const;
-    bool hasSelectedText() const { return FCursor != FAnchor; }
-    QString selectedText() const;
+    qsizetype selectionLength() const { return SelectionLast() - SelectionFirst(); }
+    bool hasSelectedText() const { return HasSelection(); }
+    QString selectedText() const { return SelectionText(); }
     // Selects from Start over Length characters, the caret at the end.
     void setSelection(qsizetype Start, qsizetype Length);
     void selectAll();
@@ -39,14 +41,14 @@ public:
 
     // Replaces the selection (or inserts at the caret) with Text, as typing
     // or pasting does; one undo step.
-    void insert(const QString& Text);
-    void undo();
-    void redo();
+    void insert(const QString& Text) { ReplaceSelection(Text); }
+    void undo() { UndoStep(); }
+    void redo() { RedoStep(); }
     bool isUndoAvailable() const { return !FUndo.empty(); }
     bool isRedoAvailable() const { return !FRedo.empty(); }
-    void cut();
-    void copy() const;
-    void paste();
+    void cut() { CutSelection(); }
+    void copy() const { CopySelection(); }
+    void paste() { PasteText(); }
 
     void setFrame(bool Frame);
 
@@ -65,7 +67,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
@@ -74,32 +78,10 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
-    // One undo step: at Pos, Removed was replaced by Inserted.
-    struct TStep
-    {
-        qsizetype Pos = 0;
-        QString Removed;
-        QString Inserted;
-        qsizetype CursorBefore = 0;
-        qsizetype AnchorBefore = 0;
-        bool Typed = false;
-    };
-
-    // Replaces [From, To) with Text; the caret after it. Typed steps that
-    // follow each other are one undo step.
-    void Replace(qsizetype From, qsizetype To, const QString& Text, bool Typed);
-    void MoveCursor(qsizetype Position, bool Select);
-    // The caret position the layout gives for one step from Position
-    // (a character, keeping surrogate pairs and composed characters whole,
-    // or a word), found in a few hundred characters around it.
-    qsizetype NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const;
-    qsizetype PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const;
-    // Never between the halves of a surrogate pair.
-    qsizetype Whole(qsizetype Position) const;
+    // Scrolls so that the caret shows, then lays out the part that shows.
+    void Changed(bool TextChanged) override;
     // The contents rectangle the text is drawn in.
     QRect TextRect() const;
-    // Scrolls so that the caret shows, then lays out the part that shows.
-    void Changed(bool TextChanged);
     void EnsureCaretVisible();
     void Relayout() const;
     // The text of [From, From + Length) as it shows: line breaks as spaces.
@@ -114,20 +96,12 @@ private:
     int LayoutPosition(qsizetype Position) const;
     void InitFrameOption(class QStyleOptionFrame& Option) const;
 
-    QString FText;
-    qsizetype FCursor = 0;
-    qsizetype FAnchor = 0;
     // The first character that shows at the left edge.
     qsizetype FViewStart = 0;
     QString FPreedit;
     QList<QInputMethodEvent::Attribute> FPreeditAttributes;
     int FPreeditCursor = 0;
     bool FPreeditCursorVisible = true;
-    std::vector<TStep> FUndo;
-    std::vector<TStep> FRedo;
-    // The last step was typed and the caret stayed after it: the next typed
-    // characters join it.
-    bool FOpenTyping = false;
     bool FFrame = true;
     bool FCaretOn = false;
     QBasicTimer FBlink;

@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -30,46 +29,15 @@ constexpr qsizetype InputMethodChars = 500;
 // Lines kept laid out for drawing.
 constexpr std::size_t ShownStore = 160;
 
+// The keys of moves over lines, pages and the whole text, which the editor
+// takes before any shortcut of its window.
 bool IsMemoKey(QKeyEvent* Event)
 {
     static const QKeySequence::StandardKey Keys[] = {
-        QKeySequence::Undo,
-        QKeySequence::Redo,
-        QKeySequence::SelectAll,
-        QKeySequence::Copy,
-        QKeySequence::Cut,
-        QKeySequence::Paste,
-        QKeySequence::MoveToStartOfLine,
-        QKeySequence::MoveToEndOfLine,
-        QKeySequence::SelectStartOfLine,
-        QKeySequence::SelectEndOfLine,
-        QKeySequence::MoveToStartOfBlock,
-        QKeySequence::MoveToEndOfBlock,
-        QKeySequence::SelectStartOfBlock,
-        QKeySequence::SelectEndOfBlock,
-        QKeySequence::MoveToStartOfDocument,
-        QKeySequence::MoveToEndOfDocument,
-        QKeySequence::SelectStartOfDocument,
-        QKeySequence::SelectEndOfDocument,
-        QKeySequence::MoveToNextChar,
-        QKeySequence::MoveToPreviousChar,
-        QKeySequence::SelectNextChar,
-        QKeySequence::SelectPreviousChar,
-        QKeySequence::MoveToNextWord,
-        QKeySequence::MoveToPreviousWord,
-        QKeySequence::SelectNextWord,
-        QKeySequence::SelectPreviousWord,
-        QKeySequence::MoveToNextLine,
-        QKeySequence::MoveToPreviousLine,
-        QKeySequence::SelectNextLine,
-        QKeySequence::SelectPreviousLine,
-        QKeySequence::MoveToNextPage,
-        QKeySequence::MoveToPreviousPage,
-        QKeySequence::SelectNextPage,
-        QKeySequence::SelectPreviousPage,
-        QKeySequence::Delete,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteStartOfWord,
+        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument, QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectEndOfDocument,   QKeySequence::MoveToNextLine,      QKeySequence::MoveToPreviousLine,
+        QKeySequence::SelectNextLine,        QKeySequence::SelectPreviousLine,  QKeySequence::MoveToNextPage,
+        QKeySequence::MoveToPreviousPage,    QKeySequence::SelectNextPage,      QKeySequence::SelectPreviousPage,
     };
     for (QKeySequence::StandardKey Key : Keys)
         if (Event->matches(Key))
@@ -104,15 +72,16 @@ TLongTextEdit::TLongTextEdit(QWidget* Parent) : QAbstractScrollArea(Parent)
 
 TLongTextEdit::~TLongTextEdit() = default;
 
+QString TLongTextEdit::Prepared(const QString& Text) const
+{
+    return Normalized(Text);
+}
+
 void TLongTextEdit::SetText(const QString& Text)
 {
-    FText = Normalized(Text);
-    FCursor = FAnchor = 0;
+    ResetText(Text, 0);
     FPreedit.clear();
     FPreeditAttributes.clear();
-    FUndo.clear();
-    FRedo.clear();
-    FOpenTyping = false;
     FBreaksValid = false;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -128,113 +97,6 @@ void TLongTextEdit::SetWrapping(bool Wrap)
     Changed(false);
 }
 
-qsizetype TLongTextEdit::Whole(qsizetype Position) const
-{
-    return WholeCharacter(FText, Position);
-}
-
-void TLongTextEdit::SetCursorPosition(qsizetype Position, bool Select)
-{
-    MoveCursor(Position, Select);
-}
-
-QString TLongTextEdit::SelectedText() const
-{
-    return FText.mid(std::min(FCursor, FAnchor), std::abs(FCursor - FAnchor));
-}
-
-void TLongTextEdit::SelectAll()
-{
-    FAnchor = 0;
-    MoveCursor(FText.size(), true);
-}
-
-void TLongTextEdit::InsertText(const QString& Text)
-{
-    Replace(std::min(FCursor, FAnchor), std::max(FCursor, FAnchor), Text, false);
-}
-
-void TLongTextEdit::Replace(qsizetype From, qsizetype To, const QString& Text, bool Typed)
-{
-    From = Whole(From);
-    To = Whole(To);
-    const QString Inserted = Normalized(Text);
-    if (From == To && Inserted.isEmpty())
-        return;
-    if (Typed && FOpenTyping && From == To && !FUndo.empty() && FUndo.back().Pos + FUndo.back().Inserted.size() == From)
-        FUndo.back().Inserted += Inserted;
-    else
-        FUndo.push_back({From, FText.mid(From, To - From), Inserted, FCursor, FAnchor});
-    FRedo.clear();
-    FText.replace(From, To - From, Inserted);
-    Edited(From, To - From, Inserted.size());
-    FCursor = FAnchor = From + Inserted.size();
-    FOpenTyping = Typed;
-    FVerticalX = -1;
-    Changed(true);
-}
-
-void TLongTextEdit::Undo()
-{
-    if (FUndo.empty())
-        return;
-    TStep Step = std::move(FUndo.back());
-    FUndo.pop_back();
-    FText.replace(Step.Pos, Step.Inserted.size(), Step.Removed);
-    Edited(Step.Pos, Step.Inserted.size(), Step.Removed.size());
-    FCursor = Step.CursorBefore;
-    FAnchor = Step.AnchorBefore;
-    FRedo.push_back(std::move(Step));
-    FOpenTyping = false;
-    FVerticalX = -1;
-    Changed(true);
-}
-
-void TLongTextEdit::Redo()
-{
-    if (FRedo.empty())
-        return;
-    TStep Step = std::move(FRedo.back());
-    FRedo.pop_back();
-    FText.replace(Step.Pos, Step.Removed.size(), Step.Inserted);
-    Edited(Step.Pos, Step.Removed.size(), Step.Inserted.size());
-    FCursor = FAnchor = Step.Pos + Step.Inserted.size();
-    FUndo.push_back(std::move(Step));
-    FOpenTyping = false;
-    FVerticalX = -1;
-    Changed(true);
-}
-
-void TLongTextEdit::Copy() const
-{
-    if (HasSelection())
-        QGuiApplication::clipboard()->setText(SelectedText());
-}
-
-void TLongTextEdit::Cut()
-{
-    if (!HasSelection())
-        return;
-    Copy();
-    InsertText(QString());
-}
-
-void TLongTextEdit::Paste()
-{
-    const QString Pasted = QGuiApplication::clipboard()->text();
-    if (!Pasted.isEmpty() || HasSelection())
-        InsertText(Pasted);
-}
-
-void TLongTextEdit::MoveCursor(qsizetype Position, bool Select)
-{
-    FCursor = Whole(Position);
-    if (!Select)
-        FAnchor = FCursor;
-    FOpenTyping = false;
-    Changed(false);
-}
-
 qsizetype TLongTextEdit::ParagraphStart(qsizetype Position) const
 {
     return Position <= 0 ? 0 : FText.lastIndexOf(QLatin1Char('\n'), Position - 1) + 1;
@@ -244,16 +106,6 @@ qsizetype TLongTextEdit::ParagraphEnd(qsizetype Position) const
 {
     const qsizetype End = FText.indexOf(QLatin1Char('\n'), Position);
     return End < 0 ? FText.size() : End;
-}
-
-qsizetype TLongTextEdit::NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
-{
-    return NextCaretPosition(FText, Position, Mode);
-}
-
-qsizetype TLongTextEdit::PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const
-{
-    return PreviousCaretPosition(FText, Position, Mode);
 }
 
 // ---------------------------------------------------------------- lines
@@ -400,6 +252,7 @@ void TLongTextEdit::EnsureBroken() const
 
 void TLongTextEdit::Edited(qsizetype From, qsizetype Removed, qsizetype Added)
 {
+    FVerticalX = -1;
     FShown.clear();
     FCaretLayout.reset();
     if (!FBreaksValid || FBrokenWidth != BreakWidth()) {
@@ -716,7 +569,7 @@ bool TLongTextEdit::event(QEvent* Event)
 {
     if (Event->type() == QEvent::ShortcutOverride) {
         auto* Key = static_cast<QKeyEvent*>(Event);
-        if (IsMemoKey(Key) || IsTypedCharacter(Key) || Key->key() == Qt::Key_Backspace) {
+        if (IsEditingKey(Key) || IsMemoKey(Key)) {
             Event->accept();
             return true;
         }
@@ -726,14 +579,6 @@ bool TLongTextEdit::event(QEvent* Event)
 
 void TLongTextEdit::keyPressEvent(QKeyEvent* Event)
 {
-    const qsizetype Start = std::min(FCursor, FAnchor);
-    const qsizetype End = std::max(FCursor, FAnchor);
-    const auto Remove = [this, Start, End](qsizetype From, qsizetype To) {
-        if (HasSelection())
-            Replace(Start, End, QString(), false);
-        else
-            Replace(std::min(From, To), std::max(From, To), QString(), false);
-    };
     // a line up or down (Lines lines), at the column vertical moves keep
     const auto Vertical = [this](qsizetype Lines, bool Select) {
         const qreal X = FVerticalX >= 0 ? FVerticalX : CaretX();
@@ -779,19 +624,7 @@ void TLongTextEdit::keyPressEvent(QKeyEvent* Event)
                              Event->matches(QKeySequence::SelectNextPage) || Event->matches(QKeySequence::SelectPreviousPage);
     if (!KeepsColumn)
         FVerticalX = -1;
-    if (Event->matches(QKeySequence::Undo))
-        Undo();
-    else if (Event->matches(QKeySequence::Redo))
-        Redo();
-    else if (Event->matches(QKeySequence::SelectAll))
-        SelectAll();
-    else if (Event->matches(QKeySequence::Copy))
-        Copy();
-    else if (Event->matches(QKeySequence::Cut))
-        Cut();
-    else if (Event->matches(QKeySequence::Paste))
-        Paste();
-    else if (Event->matches(QKeySequence::MoveToStartOfDocument))
+    if (Event->matches(QKeySequence::MoveToStartOfDocument))
         MoveCursor(0, false);
     else if (Event->matches(QKeySequence::SelectStartOfDocument))
         MoveCursor(0, true);
@@ -831,36 +664,10 @@ void TLongTextEdit::keyPressEvent(QKeyEvent* Event)
         Page(true, true);
     else if (Event->matches(QKeySequence::SelectPreviousPage))
         Page(false, true);
-    else if (Event->matches(QKeySequence::MoveToNextChar))
-        MoveCursor(HasSelection() ? End : NextPosition(FCursor, QTextLayout::SkipCharacters), false);
-    else if (Event->matches(QKeySequence::MoveToPreviousChar))
-        MoveCursor(HasSelection() ? Start : PreviousPosition(FCursor, QTextLayout::SkipCharacters), false);
-    else if (Event->matches(QKeySequence::SelectNextChar))
-        MoveCursor(NextPosition(FCursor, QTextLayout::SkipCharacters), true);
-    else if (Event->matches(QKeySequence::SelectPreviousChar))
-        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipCharacters), true);
-    else if (Event->matches(QKeySequence::MoveToNextWord))
-        MoveCursor(NextPosition(FCursor, QTextLayout::SkipWords), false);
-    else if (Event->matches(QKeySequence::MoveToPreviousWord))
-        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipWords), false);
-    else if (Event->matches(QKeySequence::SelectNextWord))
-        MoveCursor(NextPosition(FCursor, QTextLayout::SkipWords), true);
-    else if (Event->matches(QKeySequence::SelectPreviousWord))
-        MoveCursor(PreviousPosition(FCursor, QTextLayout::SkipWords), true);
-    else if (Event->matches(QKeySequence::Delete))
-        Remove(FCursor, NextPosition(FCursor, QTextLayout::SkipCharacters));
-    else if (Event->matches(QKeySequence::DeleteEndOfWord))
-        Remove(FCursor, NextPosition(FCursor, QTextLayout::SkipWords));
-    else if (Event->matches(QKeySequence::DeleteStartOfWord))
-        Remove(FCursor, PreviousPosition(FCursor, QTextLayout::SkipWords));
-    else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-        Remove(FCursor, Whole(FCursor - 1));
     else if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
              !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-        Replace(Start, End, QStringLiteral("\n"), false);
-    else if (IsTypedCharacter(Event))
-        Replace(Start, End, Event->text(), true);
-    else {
+        ReplaceSelection(QStringLiteral("\n"));
+    else if (!HandleEditingKey(Event)) {
         // Escape, Tab and the rest are the dialog's
         Event->ignore();
         return;
@@ -870,16 +677,7 @@ void TLongTextEdit::keyPressEvent(QKeyEvent* Event)
 
 void TLongTextEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
-    const bool Replaces = !Event->commitString().isEmpty() || Event->replacementLength() > 0;
-    if (Replaces) {
-        if (HasSelection() && Event->replacementLength() == 0 && Event->replacementStart() == 0) {
-            Replace(std::min(FCursor, FAnchor), std::max(FCursor, FAnchor), Event->commitString(), true);
-        } else {
-            const qsizetype From = FCursor + Event->replacementStart();
-            Replace(From, From + std::max(0, Event->replacementLength()), Event->commitString(),
-                    Event->replacementLength() == 0);
-        }
-    }
+    CommitInput(Event);
     FPreedit = Event->preeditString();
     FPreeditAttributes = Event->attributes();
     FPreeditCursor = int(FPreedit.size());
@@ -938,11 +736,18 @@ QVariant TLongTextEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 void TLongTextEdit::mousePressEvent(QMouseEvent* Event)
 {
     if (Event->button() != Qt::LeftButton) {
-        Event->ignore();
+        // a middle click pastes the mouse's selection when it is released
+        Event->setAccepted(Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection());
         return;
     }
     FVerticalX = -1;
     MoveCursor(PositionAt(Event->position().toPoint()), Event->modifiers() & Qt::ShiftModifier);
+}
+
+void TLongTextEdit::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (!PasteSelectionAt(Event, PositionAt(Event->position().toPoint())))
+        Event->ignore();
 }
 
 void TLongTextEdit::mouseMoveEvent(QMouseEvent* Event)
@@ -973,22 +778,7 @@ void TLongTextEdit::mouseDoubleClickEvent(QMouseEvent* Event)
 
 void TLongTextEdit::contextMenuEvent(QContextMenuEvent* Event)
 {
-    if (!FMenu) {
-        FMenu = new QMenu(this);
-        FMenu->setObjectName(QStringLiteral("LongTextEditPopup"));
-    }
-    FMenu->clear();
-    FMenu->addAction(QStringLiteral("&Rückgängig"), this, &TLongTextEdit::Undo)->setEnabled(!FUndo.empty());
-    FMenu->addAction(QStringLiteral("Wieder&herstellen"), this, &TLongTextEdit::Redo)->setEnabled(!FRedo.empty());
-    FMenu->addSeparator();
-    FMenu->addAction(QStringLiteral("&Ausschneiden"), this, &TLongTextEdit::Cut)->setEnabled(HasSelection());
-    FMenu->addAction(QStringLiteral("&Kopieren"), this, &TLongTextEdit::Copy)->setEnabled(HasSelection());
-    FMenu->addAction(QStringLiteral("Einf&ügen"), this, &TLongTextEdit::Paste)
-        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    FMenu->addAction(QStringLiteral("Löschen"), this, [this] { InsertText(QString()); })->setEnabled(HasSelection());
-    FMenu->addSeparator();
-    FMenu->addAction(QStringLiteral("Alles auswählen"), this, &TLongTextEdit::SelectAll)->setEnabled(!FText.isEmpty());
-    FMenu->popup(Event->globalPos());
+    ShowEditMenu(this, Event->globalPos());
 }
 
 void TLongTextEdit::paintEvent(QPaintEvent* Event)

@@ -14,6 +14,8 @@
 // line is as high as the font's line spacing.
 #pragma once
 
+#include "controls/LineEditing.h"
+
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QInputMethodEvent>
@@ -23,9 +25,7 @@
 #include <memory>
 #include <vector>
 
-class QMenu;
-
-class TLongTextEdit : public QAbstractScrollArea
+class TLongTextEdit : public QAbstractScrollArea, public TEditedText
 {
     Q_OBJECT
 
@@ -46,20 +46,19 @@ public:
 
     qsizetype CursorPosition() const { return FCursor; }
     qsizetype Anchor() const { return FAnchor; }
-    void SetCursorPosition(qsizetype Position, bool Select = false);
-    bool HasSelection() const { return FCursor != FAnchor; }
-    QString SelectedText() const;
-    void SelectAll();
+    void SetCursorPosition(qsizetype Position, bool Select = false) { MoveCursor(Position, Select); }
+    QString SelectedText() const { return SelectionText(); }
+    void SelectAll() { SelectEverything(); }
 
     // Replaces the selection (or inserts at the caret) with Text, as a paste
     // does; one undo step.
-    void InsertText(const QString& Text);
-    void Undo();
-    void Redo();
+    void InsertText(const QString& Text) { ReplaceSelection(Text); }
+    void Undo() { UndoStep(); }
+    void Redo() { RedoStep(); }
     bool IsUndoAvailable() const { return !FUndo.empty(); }
-    void Cut();
-    void Copy() const;
-    void Paste();
+    void Cut() { CutSelection(); }
+    void Copy() const { CopySelection(); }
+    void Paste() { PasteText(); }
 
     // No join of new and old lines waits to be broken again.
     bool LinesSettled() const { return FPending.empty(); }
@@ -83,6 +82,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
@@ -96,25 +96,13 @@ protected:
     static constexpr int Margin = 4;
 
 private:
-    struct TStep
-    {
-        qsizetype Pos = 0;
-        QString Removed;
-        QString Inserted;
-        qsizetype CursorBefore = 0;
-        qsizetype AnchorBefore = 0;
-    };
-
-    // Replaces [From, To) with Text; the caret after it. Typed characters
-    // that follow each other are one undo step.
-    void Replace(qsizetype From, qsizetype To, const QString& Text, bool Typed);
-    void Edited(qsizetype From, qsizetype Removed, qsizetype Added);
-    void MoveCursor(qsizetype Position, bool Select);
-    qsizetype Whole(qsizetype Position) const;
+    // Line breaks of every kind become the editor's one paragraph end.
+    QString Prepared(const QString& Text) const override;
+    // The lines after the change move with it (see the source).
+    void Edited(qsizetype From, qsizetype Removed, qsizetype Added) override;
+    void Changed(bool TextChanged) override;
     qsizetype ParagraphStart(qsizetype Position) const;
     qsizetype ParagraphEnd(qsizetype Position) const;
-    qsizetype NextPosition(qsizetype Position, QTextLayout::CursorMode Mode) const;
-    qsizetype PreviousPosition(qsizetype Position, QTextLayout::CursorMode Mode) const;
 
     // The lines from the line Index on broken again (see the source).
     void Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budget);
@@ -142,12 +130,8 @@ private:
     qsizetype PositionAt(const QPoint& Point) const;
     void UpdateScrollBars();
     void EnsureCaretVisible();
-    void Changed(bool TextChanged);
     void RestartBlink();
 
-    QString FText;
-    qsizetype FCursor = 0;
-    qsizetype FAnchor = 0;
     bool FWrap = true;
     // where the lines start, and in lines that are not wrapped their widths
     mutable std::vector<qsizetype> FLines{0};
@@ -165,12 +149,8 @@ private:
     QString FPreedit;
     QList<QInputMethodEvent::Attribute> FPreeditAttributes;
     int FPreeditCursor = 0;
-    std::vector<TStep> FUndo;
-    std::vector<TStep> FRedo;
-    bool FOpenTyping = false;
     bool FCaretOn = false;
     QBasicTimer FBlink;
-    QMenu* FMenu = nullptr;
 
     struct TShownLine
     {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -142,6 +144,48 @@ TEST_F(TLongLineEditTest, EditingKeysComeBeforeTheWindowsShortcuts)
         QApplication::sendEvent(Edit, &Override);
         EXPECT_TRUE(Override.isAccepted()) << Keys.toString().toStdString();
     }
+}
+
+// The menu under the right mouse button offers what a line edit's does;
+// its "Einfügen" takes a megabyte as Ctrl+V does, one undo step that
+// "Rückgängig" there takes back.
+TEST_F(TLongLineEditTest, TheMenusEinfuegenAndRueckgaengigPasteAndUndoAsTheKeysDo)
+{
+    const QString Pasted = LongText(1000000);
+    QApplication::clipboard()->setText(Pasted);
+    Edit->setText(QStringLiteral("Brie"));
+    const auto Choose = [this](const QString& Caption) {
+        QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(10, 10), Edit->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(Edit, &Event);
+        auto* Menu = Edit->findChild<QMenu*>(QStringLiteral("LongTextEditPopup"));
+        ASSERT_NE(Menu, nullptr);
+        QStringList Captions;
+        QAction* Chosen = nullptr;
+        for (QAction* A : Menu->actions()) {
+            if (A->isSeparator())
+                continue;
+            Captions << A->text().remove(QLatin1Char('&'));
+            if (Captions.back() == Caption)
+                Chosen = A;
+        }
+        EXPECT_EQ(Captions, QStringList({QStringLiteral("Rückgängig"), QStringLiteral("Wiederherstellen"),
+                                         QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
+                                         QStringLiteral("Einfügen"), QStringLiteral("Löschen"),
+                                         QStringLiteral("Alles auswählen")}));
+        ASSERT_NE(Chosen, nullptr);
+        ASSERT_TRUE(Chosen->isEnabled());
+        Chosen->trigger();
+        Menu->close();
+        delete Menu;
+    };
+    Choose(QStringLiteral("Einfügen"));
+    EXPECT_TRUE(Edit->text() == QStringLiteral("Brie") + Pasted);
+    EXPECT_EQ(Edit->cursorPosition(), Edit->text().size());
+    EXPECT_LT(Edit->LaidOutLength(), 10000);
+    Choose(QStringLiteral("Rückgängig"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("Brie"));
+    Choose(QStringLiteral("Wiederherstellen"));
+    EXPECT_EQ(Edit->text().size(), Pasted.size() + 4);
 }
 
 // Dead keys and composing: the input method's text being composed shows at

@@ -16,7 +16,9 @@
 // opens, the caret goes to the end, letters are typed and 250 KB pasted, and
 // Enter ends the editing; each key of the X server is handled within 200 ms
 // (a line edit lays the whole text out at each key and takes seconds) and
-// the field holds the cell's whole text after "Übernehmen".
+// the field holds the cell's whole text after "Übernehmen". A megabyte
+// pasted into a short cell by every way a user pastes moves it to that
+// editor, and what is typed after it is kept through a save and a reopen.
 #include "MainWindowFixture.h"
 #include "controls/TLongLineEdit.h"
 #include "controls/TMyRichEdit.h"
@@ -42,6 +44,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -446,4 +453,160 @@ TEST_F(XServerLongText, AMegabyteOfOneParagraphPastedThenTypedInEveryTextBoxIsKe
                 ++Found;
         EXPECT_EQ(Found, ++Done);
     }
+}
+
+// A megabyte of one paragraph pasted into a table cell that was short (or
+// empty) when its editor opened, by every way a user pastes: Ctrl+V,
+// Shift+Insert, the menu's "Einfügen" under the right mouse button and the
+// middle mouse button's selection. Each paste moves the cell to the editor
+// for long texts, a word typed after it arrives there, and the cells after
+// "Übernehmen", a save and a reopen hold what was typed. The longest pauses
+// of the interface after each paste are printed.
+TEST_F(XServerLongText, AMegabytePastedIntoAShortTableCellByEveryWayThenTypedIsKeptThroughSaveAndReopen)
+{
+    QString Paragraph = MillionCharacters();
+    Paragraph.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QGuiApplication::clipboard()->setText(Paragraph);
+    QGuiApplication::clipboard()->setText(Paragraph, QClipboard::Selection);
+    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+    enum TWay { CtrlV, ShiftInsert, Menu, MiddleButton };
+    struct TCase
+    {
+        const char* Name;
+        TWay Way;
+        QString Before;
+    };
+    const TCase Cases[] = {
+        {"Ctrl+V", CtrlV, QString()},
+        {"Shift+Insert", ShiftInsert, QStringLiteral("Brie")},
+        {"menu", Menu, QStringLiteral("Brie")},
+        {"middle button", MiddleButton, QStringLiteral("Brie")},
+    };
+    const int Rows = int(std::size(Cases));
+    auto Made = std::make_unique<TMVL_FeldTabelle>(Main->CurrentBereich(), Main->PageView()->Preview(), 300, 400);
+    Made->FixedContent = true;
+    Made->RowCount = Rows;
+    Made->Cells.assign(size_t(Made->GetSpaltenCount()), QStringList());
+    for (const TCase& C : Cases)
+        Made->Cells[0].append(C.Before);
+    TMVL_FeldTabelle* F = AddField(std::move(Made));
+    const auto Expected = [&Paragraph](const TCase& C) { return C.Before + Paragraph + QStringLiteral("Wind"); };
+
+    // A click of Button (1 left, 2 middle, 3 right) at the middle of W.
+    const auto ClickAt = [](QWidget* W, const QPoint& At, int Button) {
+        const QPoint Global = W->mapToGlobal(At);
+        return XdoTool({QStringLiteral("mousemove"), QString::number(Global.x()), QString::number(Global.y()),
+                        QStringLiteral("click"), QString::number(Button)});
+    };
+    WhenShown(
+        [&](QDialog* D) {
+            // a step that fails leaves the dialog with its changes dropped
+            const std::unique_ptr<QDialog, void (*)(QDialog*)> Close(D, [](QDialog* Open) {
+                if (Open->isVisible())
+                    Open->reject();
+            });
+            auto* Dialog = qobject_cast<TDlgFeldTabelle*>(D);
+            ASSERT_NE(Dialog, nullptr);
+            D->activateWindow();
+            RunUntil([D] { return QApplication::activeWindow() == D; });
+            QTableWidget* Grid = Dialog->SGInhalte;
+            RunUntil([Grid] { return Grid->isVisible(); });
+            for (int Row = 0; Row < Rows; ++Row) {
+                const TCase& C = Cases[Row];
+                SCOPED_TRACE(C.Name);
+                Grid->setFocus();
+                Grid->setCurrentCell(Row + 1, 1);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(XdoTool({QStringLiteral("key"), QStringLiteral("F2")}));
+                QLineEdit* Line = nullptr;
+                RunLongUntil([Grid, &Line] {
+                    Line = Grid->findChild<QLineEdit*>();
+                    return Line && Line->isVisible() && Line->hasFocus();
+                });
+                ASSERT_NE(Line, nullptr);
+                ASSERT_EQ(Grid->findChild<TLongLineEdit*>(), nullptr);
+                EXPECT_TRUE(XdoTool({QStringLiteral("key"), QStringLiteral("End")}));
+                RunLongUntil([Line, &C] { return Line->cursorPosition() == C.Before.size(); });
+                THeartbeat Beat;
+                switch (C.Way) {
+                case CtrlV:
+                    EXPECT_TRUE(XdoTool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
+                    break;
+                case ShiftInsert:
+                    EXPECT_TRUE(XdoTool({QStringLiteral("key"), QStringLiteral("shift+Insert")}));
+                    break;
+                case Menu: {
+                    EXPECT_TRUE(ClickAt(Line, Line->rect().center(), 3));
+                    QMenu* Popup = nullptr;
+                    RunLongUntil([&Popup] {
+                        Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                        return Popup && Popup->isVisible();
+                    });
+                    ASSERT_NE(Popup, nullptr);
+                    // the entry that names Ctrl+V, as the user finds it in any language
+                    const QString Keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+                    QAction* Paste = nullptr;
+                    QStringList Texts;
+                    for (QAction* A : Popup->actions()) {
+                        Texts << A->text();
+                        if (A->text().section(QLatin1Char('\t'), 1) == Keys)
+                            Paste = A;
+                    }
+                    ASSERT_NE(Paste, nullptr) << Texts.join(QLatin1Char('|')).toStdString();
+                    EXPECT_EQ(Paste->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0),
+                              QStringLiteral("Einfügen"));
+                    EXPECT_TRUE(ClickAt(Popup, Popup->actionGeometry(Paste).center(), 1));
+                    break;
+                }
+                case MiddleButton:
+                    EXPECT_TRUE(ClickAt(Line, Line->rect().center(), 2));
+                    break;
+                }
+                TLongLineEdit* Long = nullptr;
+                RunLongUntil([Grid, &Long, &C, &Paragraph] {
+                    Long = Grid->findChild<TLongLineEdit*>();
+                    return Long && Long->hasFocus() && Long->text().size() == C.Before.size() + Paragraph.size();
+                });
+                ASSERT_NE(Long, nullptr);
+                QTest::qWait(300);
+                const qint64 PastePause = Beat.Longest;
+                Beat.Longest = 0;
+                Beat.Clock.restart();
+                EXPECT_TRUE(XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                     QStringLiteral("Wind")}));
+                const QString Wanted = Expected(C);
+                RunLongUntil([Long, &Wanted] { return Long->text().size() == Wanted.size(); });
+                const qint64 AfterPaste = Beat.Longest;
+                EXPECT_TRUE(Long->text() == Wanted) << "length " << Long->text().size() << " of " << Wanted.size();
+                EXPECT_TRUE(XdoTool({QStringLiteral("key"), QStringLiteral("Return")}));
+                RunLongUntil([Grid, Row, &Wanted] {
+                    return !Grid->findChild<TLongLineEdit*>() && Grid->item(Row + 1, 1)->text().size() == Wanted.size();
+                });
+                std::printf("[ table cell, %s ] longest pause of the interface: %lld ms with the paste, %lld ms "
+                            "while typing after it\n",
+                            C.Name, static_cast<long long>(PastePause), static_cast<long long>(AfterPaste));
+            }
+            QTest::mouseClick(Dialog->FraDlgButtons->BtnUebernehmen, Qt::LeftButton);
+        },
+        60000);
+    Main->EditFieldProperties(TDlgFeldTabelle::pgInhalte);
+    ASSERT_EQ(F->Cells[0].size(), Rows);
+    for (int Row = 0; Row < Rows; ++Row)
+        EXPECT_TRUE(F->Cells[0][Row] == Expected(Cases[Row]))
+            << Cases[Row].Name << ": length " << F->Cells[0][Row].size() << " of " << Expected(Cases[Row]).size();
+
+    // saved and opened again, the table holds what was typed
+    QTemporaryDir Dir;
+    const QString Base = Dir.filePath(QStringLiteral("tabelle"));
+    Main->Document().BasePath = Base;
+    ASSERT_TRUE(Main->SaveLayout(0));
+    ASSERT_TRUE(Main->LoadLayout(Base + LayoutExtension));
+    const TMVL_FeldTabelle* Read = nullptr;
+    for (int I = 0; I < List().Count(); ++I)
+        if (const auto* T = dynamic_cast<const TMVL_FeldTabelle*>(List().Items(I)))
+            Read = T;
+    ASSERT_NE(Read, nullptr);
+    ASSERT_EQ(Read->Cells[0].size(), Rows);
+    for (int Row = 0; Row < Rows; ++Row)
+        EXPECT_TRUE(Read->Cells[0][Row] == Expected(Cases[Row])) << Cases[Row].Name;
 }

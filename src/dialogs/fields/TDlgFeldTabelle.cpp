@@ -1,5 +1,6 @@
 #include "dialogs/fields/TDlgFeldTabelle.h"
 #include "controls/TEditGrid.h"
+#include "controls/LineEditing.h"
 #include "controls/TLongLineEdit.h"
 
 #include "controls/ColorStuff.h"
@@ -30,6 +31,8 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -186,6 +189,18 @@ protected:
             }
         }
         QLineEdit::mouseReleaseEvent(Event);
+    }
+
+    // The menu's "Einfügen" goes the way of Ctrl+V.
+    void contextMenuEvent(QContextMenuEvent* Event) override
+    {
+        QMenu* Menu = createStandardContextMenu();
+        RouteMenuPaste(this, Menu, [this] {
+            if (!HandOn(QGuiApplication::clipboard()->text()))
+                paste();
+        });
+        Menu->setAttribute(Qt::WA_DeleteOnClose);
+        Menu->popup(Event->globalPos());
     }
 
     void dropEvent(QDropEvent* Event) override
