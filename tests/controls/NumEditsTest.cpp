@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <climits>
@@ -150,6 +152,36 @@ TEST_F(NumEdit, PastingAllowsSeparatorsAndShowsThePlainNumber)
     // Typing without separators stops at seven characters.
     Edit->clear();
     QTest::keyClicks(Edit, "123456789");
+    EXPECT_EQ(Edit->text(), "1234567");
+}
+
+// The menu under the right mouse button pastes as Ctrl+V does: the
+// separators are dropped and the number keeps its length.
+TEST_F(NumEdit, TheMenusPasteTakesTheWayOfCtrlV)
+{
+    TForm Form;
+    auto* Edit = new TNumEdit(&Form.Window);
+    Edit->SetMaxValue(9999999);
+    Edit->SetThousands(true);
+    Form.Show(Edit);
+    Edit->clear();
+    QApplication::clipboard()->setText("1.234.567 und mehr");
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(5, 5), Edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Edit, &Event);
+    QMenu* Menu = Edit->findChild<QMenu*>();
+    ASSERT_NE(Menu, nullptr);
+    // the entry named by the paste's keys, or by its name
+    const QString Keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* Paste = nullptr;
+    for (QAction* A : Menu->actions()) {
+        const QString Text = A->text().remove(QLatin1Char('&'));
+        if (Text.section(QLatin1Char('\t'), 1) == Keys || Text.section(QLatin1Char('\t'), 0, 0) == "Einfügen" ||
+            Text.section(QLatin1Char('\t'), 0, 0) == "Paste")
+            Paste = A;
+    }
+    ASSERT_NE(Paste, nullptr);
+    Paste->trigger();
+    Menu->close();
     EXPECT_EQ(Edit->text(), "1234567");
 }
 
