@@ -13,6 +13,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +30,10 @@ TRichEditLayout::TLineStarts PageLineStarts = nullptr;
 // The length from which a paragraph keeps its shaped text (one of Qt's
 // script items at most).
 constexpr int LongParagraph = 4096;
+
+// About how many characters after a change in a long paragraph are broken
+// again at once (and shaped where they moved).
+constexpr int BreakBudget = 8192;
 
 void FillBackground(QPainter* Painter, const QRectF& Rect, const QBrush& Brush, const QPointF& Origin)
 {
@@ -415,14 +420,27 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
             const TBox::TBreaks* old = Old ? Old->Breaks.get() : nullptr;
             if (old && old->Width == width && old->Format == format && old->DefaultFont == breaks->DefaultFont) {
                 head = SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, false);
-                tail = std::min(SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, true),
-                                          int(std::min(old->Text.size(), breaks->Text.size())) - head);
+                const int back = SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, true);
+                const int shorter = int(std::min(old->Text.size(), breaks->Text.size()));
+                tail = std::min(back, shorter - head);
+                // The lines are broken again from the change, or from the
+                // first line an earlier change left unsettled above it, as
+                // far as the budget of a key reaches: a change can move
+                // every line after it (a tab moves the text after it on to
+                // the next stop), and the rest are broken in later turns
+                // of the event loop.
+                const int from = old->Unsettled.empty() ? head : std::min(head, old->Unsettled.front());
+                const int after = std::min(back, shorter - from);
                 TRichLineEdit edit;
                 edit.Old = &old->Starts;
-                edit.From = head;
-                edit.Removed = int(old->Text.size()) - head - tail;
-                edit.Added = int(breaks->Text.size()) - head - tail;
+                edit.From = from;
+                edit.Removed = int(old->Text.size()) - from - after;
+                edit.Added = int(breaks->Text.size()) - from - after;
+                edit.Unsettled = &old->Unsettled;
+                edit.Budget = BreakBudget;
+                edit.Settled = &breaks->Unsettled;
                 breaks->Starts = PageLineStarts(Block, width, &edit);
+                FBreaksPending = FBreaksPending || !breaks->Unsettled.empty();
             } else {
                 breaks->Starts = PageLineStarts(Block, width, nullptr);
             }
@@ -642,6 +660,18 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
         return &*it;
     };
 
+    // whether an old line is kept for the line at Start (looking ahead)
+    auto keptLater = [&](int Start, int Columns) {
+        if (!old)
+            return false;
+        const int from = Start + Columns <= Head ? Start : Start >= size - Tail ? Start - (size - oldSize) : -1;
+        if (from < 0)
+            return false;
+        const auto it = std::lower_bound(old->Lines.begin(), old->Lines.end(), from,
+                                         [](const TLongLine& L, int Position) { return L.Start < Position; });
+        return it != old->Lines.end() && it->Start == from && it->Columns == Columns;
+    };
+
     const QTextBlockFormat format = Block.blockFormat();
     // the rule of line heights alone: the format's properties are looked up
     // one by one for each line
@@ -699,6 +729,9 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
                         while (page < Starts.size() && Starts[std::size_t(page)] <= at)
                             ++page;
                         const int to = page < Starts.size() ? Starts[page] : Block.length();
+                        if (at > start && keptLater(at, std::max(1, to - at)))
+                            break; // the old lines go on from here
+
                         fits.emplace_back(std::max(1, to - at), at == start ? line.FitWidth : Real(RightEdge - LeftEdge));
                         length += fits.back().first;
                         at += fits.back().first;
@@ -810,6 +843,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines,
     bool last = false;
     int from = 0, to = 0;
     auto layout = StretchLayout(Lines, Start, Columns, last, from, to);
+    FShaped += to - from;
     layout->setCacheEnabled(true);
     Lines.SortFormats();
     const QString composed = Whole ? Whole->preeditAreaText() : QString();
@@ -867,6 +901,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeRun(const TLongLines& Lines, 
     bool last = false;
     int from = 0, to = 0;
     auto layout = StretchLayout(Lines, Start, columns, last, from, to);
+    FShaped += to - from;
     Lines.SortFormats();
     layout->setFormats(FormatsOf(Lines.Breaks->Runs, document()->allFormats(), Lines.Sorted, Lines.Longest, from, to, from));
     layout->beginLayout();
@@ -981,6 +1016,44 @@ void TRichEditLayout::LayoutAll()
     FTops.assign(FBoxes.size(), 0);
     FTopsValid = 0;
     FLaidOut = true;
+    ScheduleBreaks();
+}
+
+void TRichEditLayout::ScheduleBreaks()
+{
+    if (!FBreaksPending || FBreaksScheduled)
+        return;
+    FBreaksScheduled = true;
+    QTimer::singleShot(0, this, &TRichEditLayout::SettleBreaks);
+}
+
+void TRichEditLayout::SettleBreaks()
+{
+    FBreaksScheduled = false;
+    FBreaksPending = false;
+    if (!FLaidOut)
+        return;
+    std::vector<int> waiting;
+    for (std::size_t i = 0; i < FBoxes.size(); ++i)
+        if (FBoxes[i].Breaks && !FBoxes[i].Breaks->Unsettled.empty())
+            waiting.push_back(int(i));
+    // each paragraph laid out again as after a change of its formats alone:
+    // its lines are broken again from the first one waiting
+    for (const int index : waiting) {
+        const QTextBlock block = document()->findBlockByNumber(index);
+        if (block.isValid() && FLaidOut)
+            documentChanged(block.position(), 0, 0);
+    }
+    ScheduleBreaks();
+}
+
+bool TRichEditLayout::HasUnsettledBreaks() const
+{
+    EnsureLaidOut();
+    for (const TBox& box : FBoxes)
+        if (box.Breaks && !box.Breaks->Unsettled.empty())
+            return true;
+    return false;
 }
 
 TRichEditLayout::TFixed TRichEditLayout::TopOf(std::size_t Index) const
@@ -1154,6 +1227,7 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
     // the one below, or to the end where the paragraphs below moved
     const qreal top = Real(rangeTop);
     emit update(below ? QRectF(0, top, qreal(INT_MAX), Real(newSpan)) : QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
+    ScheduleBreaks();
 }
 
 QSizeF TRichEditLayout::documentSize() const

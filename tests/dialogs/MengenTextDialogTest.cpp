@@ -797,6 +797,79 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
     }
 }
 
+// A track list in one long paragraph (title, tab, playing time, over and
+// over): a letter typed at its start can move every line after it, a tab
+// taking the text after it on to the next stop. Each key breaks and shapes
+// only a bounded stretch of the text; the lines it could not reach are
+// broken again in later turns of the event loop, after which the editor's
+// lines are the page's, as a fresh layout breaks them.
+TEST_F(TMengenTextDialogFixture, AKeyInALongTrackListLaysOutABoundedStretchAndTheLinesEndAsThePages)
+{
+    const TPageLineStarts Starts;
+    QString Rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
+                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\pard\\qj\\f0\\fs20 ");
+    const QString Titles[] = {
+        QStringLiteral("Die H\\'fclle f\\'fcr die neue Sammlung tr\\'e4gt den Titel \\b W\\'fcstenwind\\b0  und zeigt auf der "
+                       "R\\'fcckseite alle St\\'fccke mit ihrer L\\'e4nge. "),
+        QStringLiteral("Dazu kommen Fotos, Texte und ein \\i Verzeichnis\\i0  der Mitwirkenden, die an der Aufnahme "
+                       "beteiligt waren. "),
+        QStringLiteral("Die Donaudampfschifffahrtsgesellschaft l\\'e4dt zur \\cf1 Jubil\\'e4umsfahrt\\cf0  ein, Abfahrt um "
+                       "acht Uhr am Anleger. "),
+        QStringLiteral("\\f1 Gr\\'fc\\'dfe aus K\\'f6ln und vom Bodensee\\f0 , wo die Stra\\'dfen im Sommer voller G\\'e4ste "
+                       "sind. ")};
+    for (int N = 0; Rtf.size() < 300000; ++N)
+        Rtf += Titles[N % 4] + QStringLiteral("\\tab %1:%2 ").arg(3 + N % 5).arg(N * 7 % 60, 2, 10, QLatin1Char('0'));
+    Feld->RtfText = Rtf + QStringLiteral("\\par}");
+    // 190 mm wide, where a letter at the start moves every line
+    Feld->SetWidth(Feld->Width + (1900 - Feld->GetContentWidth()));
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    TMyRichEdit* E = Dialog->REText;
+    auto* Layout = qobject_cast<TRichEditLayout*>(E->document()->documentLayout());
+    ASSERT_NE(Layout, nullptr);
+    const QTextBlock Block = E->document()->begin();
+    ASSERT_GT(Block.length(), 240000);
+    ASSERT_TRUE(Layout->IsLong(Block));
+    auto Settle = [&] {
+        for (int I = 0; I < 10000 && Layout->HasUnsettledBreaks(); ++I)
+            QApplication::processEvents();
+        return !Layout->HasUnsettledBreaks();
+    };
+    ASSERT_TRUE(Settle());
+    auto LineStarts = [&] {
+        std::vector<int> Starts;
+        for (const auto& [Start, Length] : Layout->LineSpans(E->document()->begin()))
+            if (Start > 0)
+                Starts.push_back(Start);
+        return Starts;
+    };
+    E->setFocus();
+    QTest::keyClick(E, Qt::Key_Home, Qt::ControlModifier);
+    int Cut = 0;         // keys whose lines moved beyond what a key breaks
+    int LinesMoved = 0; // the most lines a key moved
+    for (int Key = 0; Key < 24; ++Key) {
+        const std::vector<int> Before = LineStarts();
+        const qint64 Broken = RtfLineBreakCharacters(), Shaped = Layout->ShapedCharacters();
+        QTest::keyClick(E, Qt::Key_A);
+        const qint64 BrokenByKey = RtfLineBreakCharacters() - Broken, ShapedByKey = Layout->ShapedCharacters() - Shaped;
+        EXPECT_LT(BrokenByKey, 40000) << "key " << Key;
+        EXPECT_LT(ShapedByKey, 40000) << "key " << Key;
+        Cut += Layout->HasUnsettledBreaks() ? 1 : 0;
+        ASSERT_TRUE(Settle()) << "key " << Key;
+        // the lines after the key: the page's lines of the paragraph
+        const std::vector<int> After = LineStarts();
+        const QTextBlock Now = E->document()->begin();
+        ASSERT_EQ(After, RtfBlockLineStarts(Now, Layout->TextWidth())) << "key " << Key;
+        int Moved = 0; // lines that start where none started before
+        for (const int At : After)
+            Moved += std::binary_search(Before.begin(), Before.end(), At - 1) ? 0 : 1;
+        LinesMoved = std::max(LinesMoved, Moved);
+    }
+    // the text moved lines far beyond a key's stretch, and keys met it
+    EXPECT_GT(LinesMoved, 1000);
+    EXPECT_GT(Cut, 0);
+    EXPECT_EQ(E->document()->begin().text().left(24), QString(24, u'a'));
+}
+
 namespace {
 
 // Where each of four colours' ink stands, left and right end in pixels
