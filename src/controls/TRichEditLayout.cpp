@@ -324,7 +324,7 @@ int LaidTextSize(const QTextLayout& Layout)
 // Width: Qt also ends a line at its width (its advances and a slanted last
 // glyph's overhang), so where the page's characters are wider there they
 // run over the line's end. Size: the length of the layout's text.
-void FitLine(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int Size)
+void FitColumns(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int Size)
 {
     Line.setNumColumns(Columns, Width);
     if (Line.textLength() == Columns)
@@ -346,6 +346,17 @@ void FitLine(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int
     // width the page gave it, so that it is neither stretched to the wider
     // one (justified) nor aligned in it.
     SetLineWidth(Layout, Line.lineNumber(), Width);
+}
+
+// Fits a line as FitColumns does, justified where the page justifies it.
+void FitLine(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int Size)
+{
+    FitColumns(Layout, Line, Columns, Width, Size);
+    // the page stretches no line that holds a tab
+    const QTextOption& option = Layout.textOption();
+    if ((option.alignment() & Qt::AlignJustify) && option.textDirection() != Qt::RightToLeft &&
+        QStringView(Layout.text()).mid(Line.textStart(), Line.textLength()).contains(u'\t'))
+        KeepLineUnjustified(Layout, Line.lineNumber());
 }
 
 // Ends a layout of lines of a paragraph with the character after them on a
@@ -395,6 +406,13 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     // and the keys that move it ask its lines after each paint, and shaping
     // the paragraph anew for each would cost as much as laying it out.
     layout->setCacheEnabled(Block.length() > LongParagraph);
+    // A paragraph holding a tab is laid out line by line too, each line in a
+    // layout of its own: Qt works out where a tab ends from the start of the
+    // line's first run of text, counting its characters as glyphs, so that
+    // after a ligature or a mark before the line the text after the tab
+    // stood up to a stop further right than the page sets it.
+    const bool holdsTab = Block.length() <= FLongParagraph && FLongParagraph < INT_MAX &&
+                          Block.text().contains(QLatin1Char('\t'));
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
     const TFixed leftEdge = std::max(FFrame.Left, FFrame.Left + totalLeft);
@@ -408,7 +426,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     const bool pageBreaks = PageLineStarts && option.wrapMode() != QTextOption::ManualWrap;
     if (pageBreaks) {
         const qreal width = FFrame.BreakWidth;
-        if (Block.length() > LongParagraph) {
+        if (Block.length() > LongParagraph || holdsTab) {
             // a long paragraph keeps its lines, and a change breaks again
             // only those it can move
             auto breaks = std::make_shared<TBox::TBreaks>();
@@ -454,7 +472,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     // the lines the change touched, each on its own; without lines to keep
     // (or where the formats laid over many of them changed) it shapes all
     // its lines in runs of many.
-    const bool longBlock = box.Breaks && Block.length() > FLongParagraph;
+    const bool longBlock = box.Breaks && (Block.length() > FLongParagraph || holdsTab);
     const bool keeps = longBlock && Old && Old->Long && (head > 0 || tail > 0);
     if ((keeps && LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail)) ||
         (longBlock && LayoutLongBlock(Block, box, nullptr, pageStarts, option, leftEdge, rightEdge, totalRight, 0, 0))) {
@@ -981,6 +999,13 @@ TRichEditLayout::TLineRef TRichEditLayout::LineOf(const QTextBlock& Block, int I
     if (!whole->preeditAreaText().isEmpty() && whole->preeditAreaPosition() < line.Start)
         ref.Offset += int(whole->preeditAreaText().size());
     return ref;
+}
+
+QTextLine TRichEditLayout::DrawnLine(const QTextBlock& Block, int I, int& Offset) const
+{
+    const TLineRef ref = LineOf(Block, I);
+    Offset = ref.Offset;
+    return ref.Line;
 }
 
 int TRichEditLayout::LineIndexAt(const QTextBlock& Block, int Position) const

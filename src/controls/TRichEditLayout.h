@@ -84,6 +84,11 @@ public:
     int LineAboveOrBelow(int Position, qreal X, bool Below) const;
     // A paragraph's lines: each one's start and length in the paragraph.
     std::vector<std::pair<int, int>> LineSpans(const QTextBlock& Block) const;
+    // The paragraph's count of lines, and line I as it is drawn (placed
+    // where the paragraph lies; invalid past the last), with the
+    // paragraph's position of its layout's first character in Offset.
+    int LineCount(const QTextBlock& Block) const { return LineCountOf(Block); }
+    QTextLine DrawnLine(const QTextBlock& Block, int I, int& Offset) const;
 
     // Whether lines of a long paragraph wait to be broken again where the
     // page breaks them: a change broke them again only as far as its budget
