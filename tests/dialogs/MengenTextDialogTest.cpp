@@ -885,6 +885,9 @@ TEST_F(TMengenTextDialogFixture, AKeyInALongTrackListLaysOutABoundedStretchAndTh
         return !Layout->HasUnsettledBreaks();
     };
     ASSERT_TRUE(Settle());
+    SaveScreenshot(Dialog.get(), QStringLiteral("mengentext-titelliste"));
+    SaveScreenshotFile(DrawnPage(Feld->RtfText, TGPRectF(0, 0, 1900, 400), QSize(760, 160), 3780),
+                       QStringLiteral("mengentext-titelliste-seite.png"));
     auto LineStarts = [&] {
         std::vector<int> Starts;
         for (const auto& [Start, Length] : Layout->LineSpans(E->document()->begin()))
