@@ -27,7 +27,8 @@
 //   the text, where no line follows the change; 2.5 MB of one paragraph
 //   with a tab after each sentence (a track list), a key at its start and
 //   at its end, and letters only typed at its start (each moves the words
-//   after it). BM_TypeKeyReference with the
+//   after it); 1 MB of a track list written one track to a paragraph.
+//   BM_TypeKeyReference with the
 //   same arguments: the same key in a bare text edit that holds the same text
 //   (what Qt's editor costs; after a change its layout moves every line that
 //   follows, so a key at the start costs time that grows with the text).
@@ -39,7 +40,8 @@
 //   and 3 MB in one paragraph; BM_OpenReference: the same text put into a
 //   bare text edit that shows it. BM_OpenDialogTabs/<KB>: 5, 50 and 100 KB
 //   of one paragraph with a tab after each sentence (a track list), within
-//   a few times of BM_OpenReferenceTabs.
+//   a few times of BM_OpenReferenceTabs. BM_OpenDialogTrackLines/<KB>: a
+//   track list written one track to a paragraph.
 // - BM_PageKey/<KB>/<sentences per paragraph>: PageDown and PageUp in turn
 //   in the dialog's editor, under 20 ms.
 // - BM_ScriptPage/<script>, BM_ScriptDialog/<script>: a page of German,
@@ -419,6 +421,7 @@ BENCHMARK(BM_TypeKey)
     ->Args({2560, 1000000, 4})
     ->Args({2560, 1000000, 5})
     ->Args({2560, 1000000, 12})
+    ->Args({1024, 1, 4})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 
@@ -556,6 +559,14 @@ void BM_OpenDialogTabs(benchmark::State& state)
     OpenDialog(state, Text(int(state.range(0)), 20, 1000000, false, true));
 }
 BENCHMARK(BM_OpenDialogTabs)->Arg(5)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// A track list written one track to a paragraph (title, tab, playing time):
+// every paragraph holds a tab.
+void BM_OpenDialogTrackLines(benchmark::State& state)
+{
+    OpenDialog(state, Text(int(state.range(0)), 20, 1, false, true));
+}
+BENCHMARK(BM_OpenDialogTrackLines)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_OpenReferenceTabs(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +30,10 @@ TRichEditLayout::TLineStarts PageLineStarts = nullptr;
 // The length from which a paragraph keeps its shaped text (one of Qt's
 // script items at most).
 constexpr int LongParagraph = 4096;
+
+// About how many characters after a change in a long paragraph are broken
+// again at once (and shaped where they moved).
+constexpr int BreakBudget = 8192;
 
 void FillBackground(QPainter* Painter, const QRectF& Rect, const QBrush& Brush, const QPointF& Origin)
 {
@@ -319,7 +324,7 @@ int LaidTextSize(const QTextLayout& Layout)
 // Width: Qt also ends a line at its width (its advances and a slanted last
 // glyph's overhang), so where the page's characters are wider there they
 // run over the line's end. Size: the length of the layout's text.
-void FitLine(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int Size)
+void FitColumns(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int Size)
 {
     Line.setNumColumns(Columns, Width);
     if (Line.textLength() == Columns)
@@ -341,6 +346,17 @@ void FitLine(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int
     // width the page gave it, so that it is neither stretched to the wider
     // one (justified) nor aligned in it.
     SetLineWidth(Layout, Line.lineNumber(), Width);
+}
+
+// Fits a line as FitColumns does, justified where the page justifies it.
+void FitLine(QTextLayout& Layout, QTextLine& Line, int Columns, qreal Width, int Size)
+{
+    FitColumns(Layout, Line, Columns, Width, Size);
+    // the page stretches no line that holds a tab
+    const QTextOption& option = Layout.textOption();
+    if ((option.alignment() & Qt::AlignJustify) && option.textDirection() != Qt::RightToLeft &&
+        QStringView(Layout.text()).mid(Line.textStart(), Line.textLength()).contains(u'\t'))
+        KeepLineUnjustified(Layout, Line.lineNumber());
 }
 
 // Ends a layout of lines of a paragraph with the character after them on a
@@ -390,6 +406,13 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     // and the keys that move it ask its lines after each paint, and shaping
     // the paragraph anew for each would cost as much as laying it out.
     layout->setCacheEnabled(Block.length() > LongParagraph);
+    // A paragraph holding a tab is laid out line by line too, each line in a
+    // layout of its own: Qt works out where a tab ends from the start of the
+    // line's first run of text, counting its characters as glyphs, so that
+    // after a ligature or a mark before the line the text after the tab
+    // stood up to a stop further right than the page sets it.
+    const bool holdsTab = Block.length() <= FLongParagraph && FLongParagraph < INT_MAX &&
+                          Block.text().contains(QLatin1Char('\t'));
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
     const TFixed leftEdge = std::max(FFrame.Left, FFrame.Left + totalLeft);
@@ -403,7 +426,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     const bool pageBreaks = PageLineStarts && option.wrapMode() != QTextOption::ManualWrap;
     if (pageBreaks) {
         const qreal width = FFrame.BreakWidth;
-        if (Block.length() > LongParagraph) {
+        if (Block.length() > LongParagraph || holdsTab) {
             // a long paragraph keeps its lines, and a change breaks again
             // only those it can move
             auto breaks = std::make_shared<TBox::TBreaks>();
@@ -415,14 +438,27 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
             const TBox::TBreaks* old = Old ? Old->Breaks.get() : nullptr;
             if (old && old->Width == width && old->Format == format && old->DefaultFont == breaks->DefaultFont) {
                 head = SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, false);
-                tail = std::min(SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, true),
-                                          int(std::min(old->Text.size(), breaks->Text.size())) - head);
+                const int back = SameStretch(old->Text, old->Runs, breaks->Text, breaks->Runs, true);
+                const int shorter = int(std::min(old->Text.size(), breaks->Text.size()));
+                tail = std::min(back, shorter - head);
+                // The lines are broken again from the change, or from the
+                // first line an earlier change left unsettled above it, as
+                // far as the budget of a key reaches: a change can move
+                // every line after it (a tab moves the text after it on to
+                // the next stop), and the rest are broken in later turns
+                // of the event loop.
+                const int from = old->Unsettled.empty() ? head : std::min(head, old->Unsettled.front());
+                const int after = std::min(back, shorter - from);
                 TRichLineEdit edit;
                 edit.Old = &old->Starts;
-                edit.From = head;
-                edit.Removed = int(old->Text.size()) - head - tail;
-                edit.Added = int(breaks->Text.size()) - head - tail;
+                edit.From = from;
+                edit.Removed = int(old->Text.size()) - from - after;
+                edit.Added = int(breaks->Text.size()) - from - after;
+                edit.Unsettled = &old->Unsettled;
+                edit.Budget = BreakBudget;
+                edit.Settled = &breaks->Unsettled;
                 breaks->Starts = PageLineStarts(Block, width, &edit);
+                FBreaksPending = FBreaksPending || !breaks->Unsettled.empty();
             } else {
                 breaks->Starts = PageLineStarts(Block, width, nullptr);
             }
@@ -436,7 +472,7 @@ TRichEditLayout::TBox TRichEditLayout::LayoutBlock(const QTextBlock& Block, cons
     // the lines the change touched, each on its own; without lines to keep
     // (or where the formats laid over many of them changed) it shapes all
     // its lines in runs of many.
-    const bool longBlock = box.Breaks && Block.length() > FLongParagraph;
+    const bool longBlock = box.Breaks && (Block.length() > FLongParagraph || holdsTab);
     const bool keeps = longBlock && Old && Old->Long && (head > 0 || tail > 0);
     if ((keeps && LayoutLongBlock(Block, box, Old, pageStarts, option, leftEdge, rightEdge, totalRight, head, tail)) ||
         (longBlock && LayoutLongBlock(Block, box, nullptr, pageStarts, option, leftEdge, rightEdge, totalRight, 0, 0))) {
@@ -642,6 +678,18 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
         return &*it;
     };
 
+    // whether an old line is kept for the line at Start (looking ahead)
+    auto keptLater = [&](int Start, int Columns) {
+        if (!old)
+            return false;
+        const int from = Start + Columns <= Head ? Start : Start >= size - Tail ? Start - (size - oldSize) : -1;
+        if (from < 0)
+            return false;
+        const auto it = std::lower_bound(old->Lines.begin(), old->Lines.end(), from,
+                                         [](const TLongLine& L, int Position) { return L.Start < Position; });
+        return it != old->Lines.end() && it->Start == from && it->Columns == Columns;
+    };
+
     const QTextBlockFormat format = Block.blockFormat();
     // the rule of line heights alone: the format's properties are looked up
     // one by one for each line
@@ -699,6 +747,9 @@ bool TRichEditLayout::LayoutLongBlock(const QTextBlock& Block, TBox& Box, const 
                         while (page < Starts.size() && Starts[std::size_t(page)] <= at)
                             ++page;
                         const int to = page < Starts.size() ? Starts[page] : Block.length();
+                        if (at > start && keptLater(at, std::max(1, to - at)))
+                            break; // the old lines go on from here
+
                         fits.emplace_back(std::max(1, to - at), at == start ? line.FitWidth : Real(RightEdge - LeftEdge));
                         length += fits.back().first;
                         at += fits.back().first;
@@ -810,6 +861,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeLine(const TLongLines& Lines,
     bool last = false;
     int from = 0, to = 0;
     auto layout = StretchLayout(Lines, Start, Columns, last, from, to);
+    FShaped += to - from;
     layout->setCacheEnabled(true);
     Lines.SortFormats();
     const QString composed = Whole ? Whole->preeditAreaText() : QString();
@@ -867,6 +919,7 @@ std::shared_ptr<QTextLayout> TRichEditLayout::ShapeRun(const TLongLines& Lines, 
     bool last = false;
     int from = 0, to = 0;
     auto layout = StretchLayout(Lines, Start, columns, last, from, to);
+    FShaped += to - from;
     Lines.SortFormats();
     layout->setFormats(FormatsOf(Lines.Breaks->Runs, document()->allFormats(), Lines.Sorted, Lines.Longest, from, to, from));
     layout->beginLayout();
@@ -948,6 +1001,13 @@ TRichEditLayout::TLineRef TRichEditLayout::LineOf(const QTextBlock& Block, int I
     return ref;
 }
 
+QTextLine TRichEditLayout::DrawnLine(const QTextBlock& Block, int I, int& Offset) const
+{
+    const TLineRef ref = LineOf(Block, I);
+    Offset = ref.Offset;
+    return ref.Line;
+}
+
 int TRichEditLayout::LineIndexAt(const QTextBlock& Block, int Position) const
 {
     const TBox* box = BoxOf(Block);
@@ -981,6 +1041,44 @@ void TRichEditLayout::LayoutAll()
     FTops.assign(FBoxes.size(), 0);
     FTopsValid = 0;
     FLaidOut = true;
+    ScheduleBreaks();
+}
+
+void TRichEditLayout::ScheduleBreaks()
+{
+    if (!FBreaksPending || FBreaksScheduled)
+        return;
+    FBreaksScheduled = true;
+    QTimer::singleShot(0, this, &TRichEditLayout::SettleBreaks);
+}
+
+void TRichEditLayout::SettleBreaks()
+{
+    FBreaksScheduled = false;
+    FBreaksPending = false;
+    if (!FLaidOut)
+        return;
+    std::vector<int> waiting;
+    for (std::size_t i = 0; i < FBoxes.size(); ++i)
+        if (FBoxes[i].Breaks && !FBoxes[i].Breaks->Unsettled.empty())
+            waiting.push_back(int(i));
+    // each paragraph laid out again as after a change of its formats alone:
+    // its lines are broken again from the first one waiting
+    for (const int index : waiting) {
+        const QTextBlock block = document()->findBlockByNumber(index);
+        if (block.isValid() && FLaidOut)
+            documentChanged(block.position(), 0, 0);
+    }
+    ScheduleBreaks();
+}
+
+bool TRichEditLayout::HasUnsettledBreaks() const
+{
+    EnsureLaidOut();
+    for (const TBox& box : FBoxes)
+        if (box.Breaks && !box.Breaks->Unsettled.empty())
+            return true;
+    return false;
 }
 
 TRichEditLayout::TFixed TRichEditLayout::TopOf(std::size_t Index) const
@@ -1154,6 +1252,7 @@ void TRichEditLayout::documentChanged(int From, int CharsRemoved, int CharsAdded
     // the one below, or to the end where the paragraphs below moved
     const qreal top = Real(rangeTop);
     emit update(below ? QRectF(0, top, qreal(INT_MAX), Real(newSpan)) : QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
+    ScheduleBreaks();
 }
 
 QSizeF TRichEditLayout::documentSize() const

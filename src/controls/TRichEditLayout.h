@@ -84,6 +84,18 @@ public:
     int LineAboveOrBelow(int Position, qreal X, bool Below) const;
     // A paragraph's lines: each one's start and length in the paragraph.
     std::vector<std::pair<int, int>> LineSpans(const QTextBlock& Block) const;
+    // The paragraph's count of lines, and line I as it is drawn (placed
+    // where the paragraph lies; invalid past the last), with the
+    // paragraph's position of its layout's first character in Offset.
+    int LineCount(const QTextBlock& Block) const { return LineCountOf(Block); }
+    QTextLine DrawnLine(const QTextBlock& Block, int I, int& Offset) const;
+
+    // Whether lines of a long paragraph wait to be broken again where the
+    // page breaks them: a change broke them again only as far as its budget
+    // reached, and the rest follow in later turns of the event loop.
+    bool HasUnsettledBreaks() const;
+    // How many characters the layout has shaped so far (for tests).
+    qint64 ShapedCharacters() const { return FShaped; }
 
 protected:
     void documentChanged(int From, int CharsRemoved, int CharsAdded) override;
@@ -125,6 +137,9 @@ private:
             QTextBlockFormat Format;
             QString Text;
             std::vector<std::pair<int, int>> Runs; // each run's end and format index
+            // the starts of lines a change's budget cut short: the page
+            // breaks them again in later turns of the event loop
+            std::vector<int> Unsettled;
         };
         std::shared_ptr<const TBreaks> Breaks;
         // the lines of a paragraph laid out line by line
@@ -160,6 +175,13 @@ private:
     QSizeF FLastSize;
     int FLongParagraph = 4096;
     std::size_t FLongCount = 0; // paragraphs laid out line by line
+    mutable bool FBreaksPending = false; // a paragraph's lines wait to be broken again
+    bool FBreaksScheduled = false;
+    mutable qint64 FShaped = 0;
+    // Breaks the waiting lines again, a budget's worth in each paragraph, in
+    // the next turn of the event loop (and so on until none wait).
+    void ScheduleBreaks();
+    void SettleBreaks();
 
     static TFixed Fixed(qreal Value);
     static qreal Real(TFixed Value) { return qreal(Value) / 64; }

@@ -32,3 +32,13 @@ void SetLineWidth(QTextLayout& Layout, int Line, double Width)
     if (engine && Line >= 0 && Line < engine->lines.size())
         engine->lines[Line].width = QFixed::fromReal(Width);
 }
+
+void KeepLineUnjustified(QTextLayout& Layout, int Line)
+{
+    QTextEngine* engine = Layout.engine();
+    if (!engine || Line < 0 || Line >= engine->lines.size())
+        return;
+    // taken as justified already: Qt neither stretches nor aligns it
+    engine->lines[Line].justified = true;
+    engine->lines[Line].gridfitted = true;
+}

@@ -25,3 +25,8 @@ void SetCursorColumn(QTextCursor& Cursor, double X);
 // characters (Qt's own setting lays the line out again and may end it
 // elsewhere).
 void SetLineWidth(QTextLayout& Layout, int Line, double Width);
+
+// Leaves a line of a justified paragraph unjustified, at its start: the
+// page does not stretch a line that holds a tab (its text after the tab
+// stands at the tab's stop).
+void KeepLineUnjustified(QTextLayout& Layout, int Line);

@@ -1275,8 +1275,11 @@ namespace {
 // up to To (positions in the paragraph) after the first: the characters
 // laid out alone, from a line's start (From 0: the paragraph's own start
 // with its first-line indent and bullet).
+qint64 LineBreakCharacters = 0;
+
 std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, int To)
 {
+    LineBreakCharacters += To - From;
     std::vector<int> starts;
     const TRtfDocument doc = RichBlockToModel(Block, From, To);
     const TRtfParagraphs& paragraphs = doc.Paragraphs;
@@ -1305,8 +1308,15 @@ std::vector<int> LineStartsIn(const QTextBlock& Block, qreal Width, int From, in
 
 } // namespace
 
+qint64 RtfLineBreakCharacters()
+{
+    return LineBreakCharacters;
+}
+
 std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width, const TRichLineEdit* Edit)
 {
+    if (Edit && Edit->Settled)
+        Edit->Settled->clear();
     if (!Block.isValid() || Block.length() <= 2 || !(Width > 0))
         return {};
     const int length = Block.length();
@@ -1333,6 +1343,14 @@ std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width, const 
     const int delta = Edit->Added - Edit->Removed;
     const int changeEnd = Edit->From + Edit->Added;
     std::vector<int> result(old.begin(), old.begin() + std::ptrdiff_t(line));
+    // the old lines after a position of the new text, moved by the change
+    auto appendOldAfter = [&](int After) {
+        for (const int at : old) {
+            const int moved = at <= Edit->From ? at : at >= Edit->From + Edit->Removed ? at + delta : -1;
+            if (moved > After && moved < length)
+                result.push_back(moved);
+        }
+    };
     for (int stretch = 2048;; stretch *= 2) {
         const int to = changeEnd + stretch >= length ? length : changeEnd + stretch;
         const std::vector<int> fresh = LineStartsIn(Block, Width, from, to);
@@ -1348,9 +1366,34 @@ std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width, const 
             const auto same = std::lower_bound(old.begin(), old.end(), at - delta);
             if (same == old.end() || *same != at - delta)
                 continue;
+            // a line an earlier budget cut short does not end where the page
+            // ends it: the lines are not met there
+            if (Edit->Unsettled && std::binary_search(Edit->Unsettled->begin(), Edit->Unsettled->end(), *same))
+                continue;
             result.insert(result.end(), fresh.begin(), fresh.begin() + std::ptrdiff_t(i));
             for (auto k = same; k != old.end(); ++k)
                 result.push_back(*k + delta);
+            // the lines cut short after the one met stay so
+            if (Edit->Settled && Edit->Unsettled)
+                for (const int cut : *Edit->Unsettled)
+                    if (cut > *same)
+                        Edit->Settled->push_back(cut + delta);
+            return result;
+        }
+        // Out of budget: the page's lines up to the stretch's last whole
+        // line, then the old ones, which the next call breaks again from
+        // there.
+        if (Edit->Budget > 0 && stretch >= Edit->Budget && fresh.size() >= 2 && fresh[fresh.size() - 2] > changeEnd) {
+            const int last = fresh[fresh.size() - 2];
+            result.insert(result.end(), fresh.begin(), fresh.end() - 1);
+            appendOldAfter(last);
+            if (Edit->Settled) {
+                Edit->Settled->push_back(last);
+                if (Edit->Unsettled)
+                    for (const int cut : *Edit->Unsettled)
+                        if (cut >= Edit->From + Edit->Removed && cut + delta > last)
+                            Edit->Settled->push_back(cut + delta);
+            }
             return result;
         }
     }

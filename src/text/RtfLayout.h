@@ -87,3 +87,5 @@ int RtfNumberPrefixLength(const QString& Text);
 class QTextBlock;
 struct TRichLineEdit;
 std::vector<int> RtfBlockLineStarts(const QTextBlock& Block, qreal Width, const TRichLineEdit* Edit = nullptr);
+// How many characters RtfBlockLineStarts has laid out so far (for tests).
+qint64 RtfLineBreakCharacters();

@@ -620,6 +620,23 @@ QStringList PageLinesOf(const QString& Rtf, float Width)
     return RtfLineTexts(Lines);
 }
 
+// Where the page sets the text after the first tab of each line, in pixels
+// from the line's left (-1 for a line without one).
+std::vector<qreal> PageTabEnds(const QString& Rtf, float Width)
+{
+    std::vector<TRtfLaidLine> Lines;
+    DrawnPage(Rtf, TGPRectF(0, 0, Width, 1e7f), QSize(64, 64), 10000, &Lines);
+    std::vector<qreal> Ends;
+    for (const TRtfLaidLine& L : Lines) {
+        qreal End = -1;
+        for (std::size_t I = 0; I + 1 < L.Pieces.size() && End < 0; ++I)
+            if (L.Pieces[I].Text.isEmpty() && L.Pieces[I].Width > 0)
+                End = L.Pieces[I + 1].X / 15; // twips to pixels
+        Ends.push_back(End);
+    }
+    return Ends;
+}
+
 // The editor's lines, paragraph by paragraph.
 std::vector<QStringList> EditorLinesOf(TMyRichEdit& Edit)
 {
@@ -646,14 +663,13 @@ struct TOverEdge
 };
 
 // Whether a line holds what the editor still sets wider than the page: a
-// tab (Qt starts the text after it at a whole pixel), a soft hyphen, a
-// combining mark, a character beyond the basic plane, a letter written
+// soft hyphen, a combining mark, a character beyond the basic plane, a letter written
 // right to left, or text in a symbol font (the page shows its own signs for
 // it).
 bool HoldsWhatIsSetApart(const QTextBlock& Block, int From, int Length)
 {
     for (const QChar c : QStringView(Block.text()).mid(From, Length))
-        if (c == u'\t' || c == QChar(0xAD) || c.isMark() || c.isSurrogate() || c.direction() == QChar::DirR ||
+        if (c == QChar(0xAD) || c.isMark() || c.isSurrogate() || c.direction() == QChar::DirR ||
             c.direction() == QChar::DirAL)
             return true;
     for (auto it = Block.begin(); !it.atEnd(); ++it) {
@@ -666,23 +682,25 @@ bool HoldsWhatIsSetApart(const QTextBlock& Block, int From, int Length)
     return false;
 }
 
-TOverEdge EditorOverEdge(const QTextBlock& Block, qreal Width)
+TOverEdge EditorOverEdge(const TRichEditLayout& Layout, const QTextBlock& Block, qreal Width)
 {
     TOverEdge over;
-    const QTextLayout* layout = Block.layout();
     const bool justified = Block.blockFormat().alignment() & Qt::AlignJustify;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        if (HoldsWhatIsSetApart(Block, line.textStart(), line.textLength()))
+    const QString text = Block.text();
+    const int count = Layout.LineCount(Block);
+    for (int i = 0; i < count; ++i) {
+        int offset = 0; // the paragraph's position of the line's layout's start
+        const QTextLine line = Layout.DrawnLine(Block, i, offset);
+        const int from = offset + line.textStart();
+        if (HoldsWhatIsSetApart(Block, from, line.textLength()))
             continue;
         // the glyphs' advances (a slanted last glyph's overhang aside), up
         // to the trailing blanks
-        const QString text = Block.text();
-        int end = line.textStart() + line.textLength();
-        while (end > line.textStart() && text.at(end - 1).isSpace())
+        int end = from + line.textLength();
+        while (end > from && end <= text.size() && text.at(end - 1).isSpace())
             --end;
         qreal left = line.naturalTextRect().left(), right = left;
-        for (const QGlyphRun& run : line.glyphRuns(line.textStart(), end - line.textStart())) {
+        for (const QGlyphRun& run : line.glyphRuns(line.textStart(), end - from)) {
             const QList<QPointF> at = run.positions();
             const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
             for (qsizetype g = 0; g < at.size(); ++g) {
@@ -690,12 +708,14 @@ TOverEdge EditorOverEdge(const QTextBlock& Block, qreal Width)
                 right = std::max(right, at[g].x() + advances.value(g).x());
             }
         }
-        if (justified && i + 1 < layout->lineCount())
+        // a justified line but the last reaches as wide as it is stretched
+        // (the page stretches no line that holds a tab)
+        if (justified && i + 1 < count && !text.mid(from, line.textLength()).contains(u'\t'))
             right = std::max(right, line.x() + line.width());
         const qreal past = std::max(right - Width, -left);
         if (past > over.Pixels) {
             over.Pixels = past;
-            over.Line = Block.text().mid(line.textStart(), line.textLength());
+            over.Line = text.mid(from, line.textLength());
         }
     }
     return over;
@@ -747,6 +767,36 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
         }
         EXPECT_EQ(Differing, 0) << When << ", " << Width / 10 << " mm";
         EXPECT_EQ(At, Page.size()) << When << ", " << Width / 10 << " mm";
+        // the text after a tab stands where the page sets it, to the pixel
+        // (in paragraphs read left to right)
+        const std::vector<qreal> PageTabs = PageTabEnds(Stored, Width);
+        const auto* tabLayout = qobject_cast<const TRichEditLayout*>(Dialog->REText->document()->documentLayout());
+        int tabsApart = 0;
+        std::size_t pageLine = 0;
+        QTextBlock tabBlock = Dialog->REText->document()->begin();
+        for (qsizetype P = 0; P < Names.size() && tabBlock.isValid(); ++P, tabBlock = tabBlock.next()) {
+            const QString text = tabBlock.text();
+            for (int I = 0; I < tabLayout->LineCount(tabBlock); ++I, ++pageLine) {
+                int offset = 0;
+                const QTextLine line = tabLayout->DrawnLine(tabBlock, I, offset);
+                const int from = offset + line.textStart();
+                const int tab = int(text.indexOf(u'\t', from));
+                if (tab < 0 || tab + 1 >= from + line.textLength() || pageLine >= PageTabs.size() ||
+                    tabBlock.textDirection() == Qt::RightToLeft || HoldsWhatIsSetApart(tabBlock, from, tab - from))
+                    continue;
+                // the text before the tab ends within a pixel of a stop (the
+                // half inch): a fraction of its width decides the stop
+                const qreal before = line.x() + line.cursorToX(tab - offset);
+                if (std::abs(before - 48 * std::round(before / 48)) < 1)
+                    continue;
+                const qreal mine = line.x() + line.cursorToX(tab + 1 - offset);
+                if (std::abs(mine - PageTabs[pageLine]) > 1 && ++tabsApart <= 5)
+                    ADD_FAILURE() << When << ", " << Width / 10 << " mm, " << Names[P].toStdString()
+                                  << ": the text after the tab at " << mine << " px, on the page at "
+                                  << PageTabs[pageLine] << " px";
+            }
+        }
+        EXPECT_EQ(tabsApart, 0) << When << ", " << Width / 10 << " mm: lines whose text after a tab stands apart";
         // and draws them within the field's width as the page does: every
         // line within a pixel (the lines holding what is still set apart
         // aside), justified lines cut inside a word too
@@ -754,7 +804,7 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
         int over = 0;
         QTextBlock block = Dialog->REText->document()->begin();
         for (qsizetype P = 0; P < Names.size() && block.isValid(); ++P, block = block.next()) {
-            const TOverEdge past = EditorOverEdge(block, layout->TextWidth());
+            const TOverEdge past = EditorOverEdge(*layout, block, layout->TextWidth());
             if (past.Pixels > 1 && ++over <= 5)
                 ADD_FAILURE() << When << ", " << Width / 10 << " mm, " << Names[P].toStdString() << ": "
                               << past.Pixels << " px past the edge in \"" << past.Line.toStdString() << "\"";
@@ -795,6 +845,82 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
         }
         EXPECT_EQ(PageLinesOf(Feld->RtfText, Width), Before) << Width / 10 << " mm, after the second opening";
     }
+}
+
+// A track list in one long paragraph (title, tab, playing time, over and
+// over): a letter typed at its start can move every line after it, a tab
+// taking the text after it on to the next stop. Each key breaks and shapes
+// only a bounded stretch of the text; the lines it could not reach are
+// broken again in later turns of the event loop, after which the editor's
+// lines are the page's, as a fresh layout breaks them.
+TEST_F(TMengenTextDialogFixture, AKeyInALongTrackListLaysOutABoundedStretchAndTheLinesEndAsThePages)
+{
+    const TPageLineStarts Starts;
+    QString Rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}}"
+                                 "{\\colortbl ;\\red200\\green0\\blue0;}\\pard\\qj\\f0\\fs20 ");
+    const QString Titles[] = {
+        QStringLiteral("Die H\\'fclle f\\'fcr die neue Sammlung tr\\'e4gt den Titel \\b W\\'fcstenwind\\b0  und zeigt auf der "
+                       "R\\'fcckseite alle St\\'fccke mit ihrer L\\'e4nge. "),
+        QStringLiteral("Dazu kommen Fotos, Texte und ein \\i Verzeichnis\\i0  der Mitwirkenden, die an der Aufnahme "
+                       "beteiligt waren. "),
+        QStringLiteral("Die Donaudampfschifffahrtsgesellschaft l\\'e4dt zur \\cf1 Jubil\\'e4umsfahrt\\cf0  ein, Abfahrt um "
+                       "acht Uhr am Anleger. "),
+        QStringLiteral("\\f1 Gr\\'fc\\'dfe aus K\\'f6ln und vom Bodensee\\f0 , wo die Stra\\'dfen im Sommer voller G\\'e4ste "
+                       "sind. ")};
+    for (int N = 0; Rtf.size() < 300000; ++N)
+        Rtf += Titles[N % 4] + QStringLiteral("\\tab %1:%2 ").arg(3 + N % 5).arg(N * 7 % 60, 2, 10, QLatin1Char('0'));
+    Feld->RtfText = Rtf + QStringLiteral("\\par}");
+    // 190 mm wide, where a letter at the start moves every line
+    Feld->SetWidth(Feld->Width + (1900 - Feld->GetContentWidth()));
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &View, TDlgFeldMengenText::pgTextInfos);
+    TMyRichEdit* E = Dialog->REText;
+    auto* Layout = qobject_cast<TRichEditLayout*>(E->document()->documentLayout());
+    ASSERT_NE(Layout, nullptr);
+    const QTextBlock Block = E->document()->begin();
+    ASSERT_GT(Block.length(), 240000);
+    ASSERT_TRUE(Layout->IsLong(Block));
+    auto Settle = [&] {
+        for (int I = 0; I < 10000 && Layout->HasUnsettledBreaks(); ++I)
+            QApplication::processEvents();
+        return !Layout->HasUnsettledBreaks();
+    };
+    ASSERT_TRUE(Settle());
+    SaveScreenshot(Dialog.get(), QStringLiteral("mengentext-titelliste"));
+    SaveScreenshotFile(DrawnPage(Feld->RtfText, TGPRectF(0, 0, 1900, 400), QSize(760, 160), 3780),
+                       QStringLiteral("mengentext-titelliste-seite.png"));
+    auto LineStarts = [&] {
+        std::vector<int> Starts;
+        for (const auto& [Start, Length] : Layout->LineSpans(E->document()->begin()))
+            if (Start > 0)
+                Starts.push_back(Start);
+        return Starts;
+    };
+    E->setFocus();
+    QTest::keyClick(E, Qt::Key_Home, Qt::ControlModifier);
+    int Cut = 0;         // keys whose lines moved beyond what a key breaks
+    int LinesMoved = 0; // the most lines a key moved
+    for (int Key = 0; Key < 24; ++Key) {
+        const std::vector<int> Before = LineStarts();
+        const qint64 Broken = RtfLineBreakCharacters(), Shaped = Layout->ShapedCharacters();
+        QTest::keyClick(E, Qt::Key_A);
+        const qint64 BrokenByKey = RtfLineBreakCharacters() - Broken, ShapedByKey = Layout->ShapedCharacters() - Shaped;
+        EXPECT_LT(BrokenByKey, 40000) << "key " << Key;
+        EXPECT_LT(ShapedByKey, 40000) << "key " << Key;
+        Cut += Layout->HasUnsettledBreaks() ? 1 : 0;
+        ASSERT_TRUE(Settle()) << "key " << Key;
+        // the lines after the key: the page's lines of the paragraph
+        const std::vector<int> After = LineStarts();
+        const QTextBlock Now = E->document()->begin();
+        ASSERT_EQ(After, RtfBlockLineStarts(Now, Layout->TextWidth())) << "key " << Key;
+        int Moved = 0; // lines that start where none started before
+        for (const int At : After)
+            Moved += std::binary_search(Before.begin(), Before.end(), At - 1) ? 0 : 1;
+        LinesMoved = std::max(LinesMoved, Moved);
+    }
+    // the text moved lines far beyond a key's stretch, and keys met it
+    EXPECT_GT(LinesMoved, 1000);
+    EXPECT_GT(Cut, 0);
+    EXPECT_EQ(E->document()->begin().text().left(24), QString(24, u'a'));
 }
 
 namespace {

@@ -131,7 +131,12 @@ std::vector<std::pair<int, int>> ShapedStretches(QStringView Text)
                (C >= 0x1F3FB && C <= 0x1F3FF) || (C >= 0xE0100 && C <= 0xE01EF);
     };
     std::vector<std::pair<int, int>> stretches;
+    // nothing before the combining marks is written right to left or
+    // attaches to the character before it: such text is passed over at once
+    const char16_t* const units = reinterpret_cast<const char16_t*>(Text.data());
     for (int i = 0; i < size;) {
+        while (i + 1 < size && units[i] < 0x300 && units[i + 1] < 0x300)
+            ++i;
         const char32_t c = codeAt(i);
         int end = i + length(c);
         const bool rtl = rightToLeft(c);

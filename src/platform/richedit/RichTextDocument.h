@@ -47,6 +47,17 @@ struct TRichLineEdit
 {
     const std::vector<int>* Old = nullptr;
     int From = 0, Removed = 0, Added = 0;
+    // Where Old is not the page's (none when empty or not given): the start
+    // of each line an earlier edit's Budget cut short, in Old's text; the
+    // lines after one are the page's as they follow from its end.
+    const std::vector<int>* Unsettled = nullptr;
+    // At most about this many characters after the change are broken again
+    // (0: as many as it takes): where the lines have not met the old ones
+    // by then, the old lines follow. Settled, when given, receives the
+    // starts of the lines cut short in the new text (empty when all lines
+    // are the page's).
+    int Budget = 0;
+    std::vector<int>* Settled = nullptr;
 };
 
 // The whole content as RTF text, and back: a text that is not RTF (it does
