@@ -21,6 +21,35 @@
 #include "text/RtfLayout.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <thread>
+
+namespace {
+
+std::thread FontDatabaseFill;
+
+} // namespace
+
+bool StartFontDatabaseFill()
+{
+    if (FontDatabaseFill.joinable() || QThread::idealThreadCount() < 2 ||
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    FontDatabaseFill = std::thread([] { QFontDatabase::families(); });
+    qAddPostRoutine(EndFontDatabaseFill);
+    return true;
+}
+
+void EndFontDatabaseFill()
+{
+    if (FontDatabaseFill.joinable())
+        FontDatabaseFill.join();
+}
+
 void StartFillsAndShapes()
 {
     InitFills();
@@ -31,6 +60,7 @@ void StartFillsAndShapes()
 
 void StartProgram()
 {
+    StartFontDatabaseFill();
     InitBasics();
     ReadScreenResolution();
     TGPImageDecoder::SetReaderLimit();
@@ -52,6 +82,7 @@ void StartProgram()
 
 void EndProgram()
 {
+    EndFontDatabaseFill();
     FreeSharedTwain();
     FreeSharedPrinter();
     DoneShapeModel();
