@@ -77,7 +77,8 @@ void StartProgram()
     StartGraphicFonts(CommonFilesFolder, SharedFilesFolder);
     RegisterStandardFeldKinds();
     RegisterPreviewImageFormat();
-    CreateSharedTwain(ProductName);
+    // The shared scanner starts at its first use (SharedTwain), in the
+    // picture dialog: starting SANE here held up the first window.
 }
 
 void EndProgram()

@@ -6,11 +6,12 @@
 // Folders and the debug protocol, the registry store and the platform
 // codecs, the central start-up with the shared data folders and their
 // first-run copies, the product constants with the data-field catalogue,
-// hint texts, the fill and shape models, the graphic fonts, the field kinds
-// and the shared scanner. The program's own fonts are not among them: no
-// window before the main window draws with them, so the main window's
-// start-up registers them (RegisterProgramFonts) while the start window
-// shows, at the latest before a document is made or read.
+// hint texts, the fill and shape models, the graphic fonts and the field
+// kinds; the shared scanner starts at its first use. The program's own
+// fonts are not among them: no window before the main window draws with
+// them, so the main window's start-up registers them (RegisterProgramFonts)
+// while the start window shows, at the latest before a document is made or
+// read.
 void StartProgram();
 // StartProgram's first step: the system's font database (fontconfig's
 // configuration, its font list and Qt's families from it) is filled on a
