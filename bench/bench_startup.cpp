@@ -111,10 +111,11 @@ QByteArray DamagedSettings(int Kind)
 }
 
 // Settings of a user who has started the program before, in the
-// benchmark's home.
+// benchmark's home, with the start window's picture the earlier start kept.
 void PrepareSettings()
 {
     PrepareReturningUserSettings(qEnvironmentVariable("MV_BENCH_HOME"));
+    StoreProgramPicture(ProgramPicture().toImage());
 }
 
 // The update search of the children's start: Intervall 1 searches at every

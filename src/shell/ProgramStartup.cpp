@@ -21,6 +21,35 @@
 #include "text/RtfLayout.h"
 #include "text/graphicfonts/TGraphicsFontsPool.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <thread>
+
+namespace {
+
+std::thread FontDatabaseFill;
+
+} // namespace
+
+bool StartFontDatabaseFill()
+{
+    if (FontDatabaseFill.joinable() || QThread::idealThreadCount() < 2 ||
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    FontDatabaseFill = std::thread([] { QFontDatabase::families(); });
+    qAddPostRoutine(EndFontDatabaseFill);
+    return true;
+}
+
+void EndFontDatabaseFill()
+{
+    if (FontDatabaseFill.joinable())
+        FontDatabaseFill.join();
+}
+
 void StartFillsAndShapes()
 {
     InitFills();
@@ -31,6 +60,7 @@ void StartFillsAndShapes()
 
 void StartProgram()
 {
+    StartFontDatabaseFill();
     InitBasics();
     ReadScreenResolution();
     TGPImageDecoder::SetReaderLimit();
@@ -47,11 +77,13 @@ void StartProgram()
     StartGraphicFonts(CommonFilesFolder, SharedFilesFolder);
     RegisterStandardFeldKinds();
     RegisterPreviewImageFormat();
-    CreateSharedTwain(ProductName);
+    // The shared scanner starts at its first use (SharedTwain), in the
+    // picture dialog: starting SANE here held up the first window.
 }
 
 void EndProgram()
 {
+    EndFontDatabaseFill();
     FreeSharedTwain();
     FreeSharedPrinter();
     DoneShapeModel();

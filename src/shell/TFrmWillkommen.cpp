@@ -8,6 +8,9 @@
 #include "foundation/runtime/HelpContexts.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -21,12 +24,15 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -45,12 +51,51 @@ bool Animated()
     return QApplication::isEffectEnabled(Qt::UI_AnimateTooltip) && QApplication::isEffectEnabled(Qt::UI_FadeMenu);
 }
 
+// The program's picture's size.
+constexpr int ProgramPictureWidth = 460;
+constexpr int ProgramPictureHeight = 150;
+
+// The stored picture: this head, then its rows as they lie in memory.
+constexpr char ProgramPictureMagic[8] = {'M', 'V', 'L', 'B', 'I', 'L', 'D', '1'};
+// A stored picture is larger than its rows by its head only; anything
+// larger is not one.
+constexpr qint64 ProgramPictureFileMax = qint64(ProgramPictureWidth) * ProgramPictureHeight * 4 + 4096;
+
+// What the stored picture depends on besides its fonts, which the start
+// window checks once it has painted.
+QString ProgramPictureKey()
+{
+    return QStringLiteral("%1 %2 Qt %3").arg(ProductName, VersionText, QString::fromLatin1(qVersion()));
+}
+
+// A Fletcher sum over the picture's rows taken as 64-bit words: it finds a
+// damaged or cut file at a small part of the cost of a CRC.
+quint64 PixelChecksum(const QImage& Image)
+{
+    const uchar* Bits = Image.constBits();
+    const qsizetype Words = Image.sizeInBytes() / 8;
+    quint64 Sum = 0, SumOfSums = 0;
+    for (qsizetype I = 0; I < Words; ++I) {
+        quint64 Word;
+        std::memcpy(&Word, Bits + I * 8, 8);
+        Sum += Word;
+        SumOfSums += Sum;
+    }
+    return Sum ^ (SumOfSums * 0x9e3779b97f4a7c15ULL);
+}
+
+bool StorableFormat(int Format)
+{
+    return Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
+           Format == QImage::Format_ARGB32_Premultiplied;
+}
+
 } // namespace
 
 QPixmap ProgramPicture()
 {
     // A disc leaning on its printed inlay, on a night-blue ground.
-    const QSize Size(460, 150);
+    const QSize Size(ProgramPictureWidth, ProgramPictureHeight);
     QPixmap Picture(Size);
     QPainter P(&Picture);
     P.setRenderHint(QPainter::Antialiasing);
@@ -97,6 +142,65 @@ QPixmap ProgramPicture()
     P.drawText(QRectF(228, 88, 230, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("CD-, DVD- und Blu-ray-Cover"));
     return Picture;
+}
+
+QString ProgramPictureFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Programmbild.bin");
+}
+
+QImage StoredProgramPicture()
+{
+    QFile File(ProgramPictureFile());
+    if (!File.open(QIODevice::ReadOnly) || File.size() > ProgramPictureFileMax)
+        return {};
+    const QByteArray Bytes = File.read(ProgramPictureFileMax + 1);
+    if (Bytes.size() > ProgramPictureFileMax || !Bytes.startsWith(QByteArrayView(ProgramPictureMagic, 8)))
+        return {};
+    QDataStream In(Bytes);
+    In.setVersion(QDataStream::Qt_6_0);
+    In.skipRawData(8);
+    QString Key;
+    qint32 Width = 0, Height = 0, Format = 0, LineBytes = 0;
+    double Ratio = 0;
+    quint64 Checksum = 0;
+    In >> Key >> Width >> Height >> Ratio >> Format >> LineBytes >> Checksum;
+    if (In.status() != QDataStream::Ok || Key != ProgramPictureKey() || Width != ProgramPictureWidth ||
+        Height != ProgramPictureHeight || Ratio != 1.0 || !StorableFormat(Format) || LineBytes != Width * 4)
+        return {};
+    const qint64 Head = In.device()->pos();
+    if (Bytes.size() - Head != qint64(LineBytes) * Height)
+        return {};
+    QImage Picture(Width, Height, QImage::Format(Format));
+    if (Picture.isNull() || Picture.bytesPerLine() != LineBytes)
+        return {};
+    std::memcpy(Picture.bits(), Bytes.constData() + Head, size_t(Picture.sizeInBytes()));
+    if (PixelChecksum(Picture) != Checksum)
+        return {};
+    Picture.setDevicePixelRatio(Ratio);
+    return Picture;
+}
+
+bool StoreProgramPicture(const QImage& Picture)
+{
+    if (Picture.width() != ProgramPictureWidth || Picture.height() != ProgramPictureHeight ||
+        Picture.devicePixelRatio() != 1.0 || !StorableFormat(Picture.format()) ||
+        Picture.bytesPerLine() != Picture.width() * 4)
+        return false;
+    const QString Name = ProgramPictureFile();
+    if (!QDir().mkpath(QFileInfo(Name).path()))
+        return false;
+    QByteArray Bytes(ProgramPictureMagic, 8);
+    {
+        QDataStream Out(&Bytes, QIODevice::Append);
+        Out.setVersion(QDataStream::Qt_6_0);
+        Out << ProgramPictureKey() << qint32(Picture.width()) << qint32(Picture.height())
+            << Picture.devicePixelRatio() << qint32(Picture.format()) << qint32(Picture.bytesPerLine())
+            << PixelChecksum(Picture);
+    }
+    Bytes.append(reinterpret_cast<const char*>(Picture.constBits()), Picture.sizeInBytes());
+    QSaveFile File(Name);
+    return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit();
 }
 
 void DrawDropShadow(QPainter& Painter, const QRect& Rect, const QRect& Bounds)
@@ -176,9 +280,12 @@ TFrmWillkommen::TFrmWillkommen(const QString& Proposal, int StartChoice, QWidget
     auto* Layout = new QVBoxLayout(Border);
     Layout->setContentsMargins(20, 16, 20, 16);
     Layout->setSpacing(10);
-    auto* Picture = new QLabel(Border);
+    // The picture drawn at an earlier start, else drawn now.
+    Picture = new QLabel(Border);
     Picture->setObjectName(QStringLiteral("ImgProgram"));
-    Picture->setPixmap(ProgramPicture());
+    const QImage Stored = StoredProgramPicture();
+    FPictureStored = !Stored.isNull();
+    Picture->setPixmap(FPictureStored ? QPixmap::fromImage(Stored) : ProgramPicture());
     // Version and notice stand in light letters with their black shadow on
     // a band of the picture's night blue right below it.
     auto* Band = new QFrame(Border);
@@ -279,11 +386,25 @@ void TFrmWillkommen::paintEvent(QPaintEvent* Event)
     if (FPainted)
         return;
     FPainted = true;
-    if (AfterFirstPaint)
-        QTimer::singleShot(0, this, [this] {
-            if (AfterFirstPaint)
-                AfterFirstPaint();
-        });
+    QTimer::singleShot(0, this, [this] {
+        KeepProgramPicture();
+        if (AfterFirstPaint)
+            AfterFirstPaint();
+    });
+}
+
+void TFrmWillkommen::KeepProgramPicture()
+{
+    const QImage Shown = Picture->pixmap().toImage();
+    if (!FPictureStored) {
+        StoreProgramPicture(Shown);
+        return;
+    }
+    const QImage Fresh = ProgramPicture().toImage();
+    if (Fresh == Shown)
+        return;
+    Picture->setPixmap(QPixmap::fromImage(Fresh));
+    StoreProgramPicture(Fresh);
 }
 
 void TFrmWillkommen::done(int Result)

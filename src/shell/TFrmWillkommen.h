@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
 #include <functional>
 
 class QFrame;
+class QLabel;
 class QPainter;
 class QRadioButton;
 class QRect;
@@ -18,6 +20,15 @@ class TLabel3D;
 
 // The program's picture on the start window and the information box.
 QPixmap ProgramPicture();
+// The program's picture as the start window keeps it in the user's cache
+// folder (ProgramPictureFile()), so that a start need not draw its letters
+// before the window shows: a null image when the file is missing, damaged,
+// foreign or from another version of the program or of Qt.
+QImage StoredProgramPicture();
+// Keeps Picture for StoredProgramPicture(); the file is replaced whole or
+// left as it was. False when it could not be written.
+bool StoreProgramPicture(const QImage& Picture);
+QString ProgramPictureFile();
 // The start window's drop shadow of the opaque rectangle Rect on a window
 // of Bounds (the shadow Qt's drop-shadow effect of blur 12 and offset 3
 // gives it there), drawn before the rectangle.
@@ -54,7 +65,14 @@ protected:
     void done(int Result) override;
 
 private:
+    // Once the window has painted: a picture taken from the cache is
+    // compared with a freshly drawn one and replaced (on the window and in
+    // the cache) where they differ; a freshly drawn one is kept.
+    void KeepProgramPicture();
+
     QFrame* Border;
+    QLabel* Picture;
+    bool FPictureStored = false;
     bool FClosing = false;
     bool FPainted = false;
 };

@@ -3,7 +3,9 @@
 
 #include "FormatTestSupport.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
@@ -181,6 +183,43 @@ TEST(TMyMemIniFile, NeverWritesAFileTheReaderRefuses)
     EXPECT_EQ(many.ReadSections().size(), TMyMemIniFile::MaxSections - 1);
     many.UpdateFile();
     EXPECT_EQ(TMyMemIniFile(file).ReadInteger("Abschnitt1022", "Wert", -1), 1022);
+}
+
+// A file that holds the text already is not written again (the program
+// writes its settings at every start); a changed text is.
+TEST(TMyMemIniFile, LeavesAFileThatHoldsItsTextAlready)
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + "/MVL.opt";
+    const QDateTime Earlier = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const auto Modified = [&file] { return QFileInfo(file).fileTime(QFileDevice::FileModificationTime); };
+    const auto SetModified = [&file](const QDateTime& When) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(When, QFileDevice::FileModificationTime));
+    };
+    TMyMemIniFile ini(file);
+    ini.WriteString("Main", "A", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(file), QByteArray("[Main]\r\nA=1\r\n\r\n"));
+    SetModified(Earlier);
+    ini.WriteString("Main", "A", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(Modified(), Earlier);
+    TMyMemIniFile(file).UpdateFile();
+    EXPECT_EQ(Modified(), Earlier);
+    // Another text of the same length, and a longer one.
+    for (const char* Value : {"2", "22"}) {
+        ini.WriteString("Main", "A", Value);
+        ini.UpdateFile();
+        EXPECT_EQ(ReadAll(file), QByteArray("[Main]\r\nA=") + Value + "\r\n\r\n");
+        EXPECT_NE(Modified(), Earlier) << Value;
+        SetModified(Earlier);
+    }
+    // A file changed outside the program since it was read gets the text.
+    WriteAll(file, "[Main]\r\nA=3\r\n");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(file), QByteArray("[Main]\r\nA=22\r\n\r\n"));
 }
 
 TEST(TMyMemIniFile, ReadsARegistryExportAsIniText)

@@ -10,6 +10,7 @@
 #include "foundation/settings/TMyMemIniFile.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "shell/DataFolders.h"
+#include "shell/ProgramStartup.h"
 #include "shell/TFrmInfobox.h"
 #include "shell/TFrmWillkommen.h"
 #include "shell/TLabel3D.h"
@@ -26,9 +27,14 @@
 #include <QPainter>
 #include <QLabel>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTreeView>
+
+#include <cstdio>
+#include <sched.h>
 
 namespace {
 
@@ -188,6 +194,189 @@ TEST(StartWindow, ItsShadowIsQtsDropShadowOfItsBorder)
         EXPECT_GT(Shaded, Size.width() + Size.height());
         EXPECT_EQ(Differing, 0);
     }
+}
+
+// The picture as the start window shows it.
+QImage ShownPicture(TFrmWillkommen& W)
+{
+    const auto* Picture = W.findChild<QLabel*>(QStringLiteral("ImgProgram"));
+    return Picture ? Picture->pixmap().toImage() : QImage();
+}
+
+// Shows the window until it has painted and done what follows its first
+// paint, as the program's event loop does while the user reads it.
+void ShowUntilSettled(TFrmWillkommen& W)
+{
+    W.adjustSize();
+    W.show();
+    for (int I = 0; I < 20; ++I)
+        QCoreApplication::processEvents();
+    W.hide();
+}
+
+QByteArray FileBytes(const QString& Path)
+{
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+// The start window draws its picture at the first start and keeps it once
+// it has painted; a later start shows the kept picture, the one drawn, at
+// once. A kept picture that differs from the one drawn now (the fonts have
+// changed since) is shown first and replaced, on the window and in the
+// file, once the window has painted.
+TEST(StartWindow, KeepsItsPictureForTheNextStartAndShowsItAsDrawn)
+{
+    QFile::remove(ProgramPictureFile());
+    const QImage Fresh = ProgramPicture().toImage();
+    {
+        TFrmWillkommen W(QString(), 2);
+        EXPECT_EQ(ShownPicture(W), Fresh);
+        EXPECT_FALSE(QFileInfo::exists(ProgramPictureFile()));
+        ShowUntilSettled(W);
+    }
+    ASSERT_EQ(StoredProgramPicture(), Fresh);
+    {
+        TFrmWillkommen W(QString(), 2);
+        EXPECT_EQ(ShownPicture(W), Fresh);
+        ShowUntilSettled(W);
+        SaveScreenshot(&W, QStringLiteral("start-window-kept-picture"));
+    }
+    QImage Stale = Fresh;
+    {
+        QPainter P(&Stale);
+        P.fillRect(QRect(226, 30, 230, 60), QColor(0x16, 0x2a, 0x5c));
+    }
+    ASSERT_TRUE(StoreProgramPicture(Stale));
+    {
+        TFrmWillkommen W(QString(), 2);
+        EXPECT_EQ(ShownPicture(W), Stale);
+        ShowUntilSettled(W);
+        EXPECT_EQ(ShownPicture(W), Fresh);
+    }
+    EXPECT_EQ(StoredProgramPicture(), Fresh);
+}
+
+// A kept picture that is damaged, cut, foreign or from another version of
+// the program or of Qt is not shown: the window draws its picture and keeps
+// that one in its place. A folder in the file's place is left, and the
+// picture drawn at every start.
+TEST(StartWindow, ADamagedOrForeignPictureFileIsDrawnAfreshAndReplaced)
+{
+    QFile::remove(ProgramPictureFile());
+    const QImage Fresh = ProgramPicture().toImage();
+    ASSERT_TRUE(StoreProgramPicture(Fresh));
+    const QByteArray Good = FileBytes(ProgramPictureFile());
+    ASSERT_GT(Good.size(), 460 * 150 * 4);
+    const auto Flipped = [&Good](qsizetype At) {
+        QByteArray Bytes = Good;
+        Bytes[At] = char(Bytes[At] ^ 0x40);
+        return Bytes;
+    };
+    QByteArray Random(Good.size(), Qt::Uninitialized);
+    quint32 Seed = 4711;
+    for (char& C : Random) {
+        Seed = Seed * 1664525u + 1013904223u;
+        C = char(Seed >> 24);
+    }
+    const struct
+    {
+        const char* Kind;
+        QByteArray Bytes;
+    } Cases[] = {
+        {"empty", QByteArray()},
+        {"its head only", Good.left(80)},
+        {"cut short", Good.left(Good.size() / 2)},
+        {"cut by one byte", Good.left(Good.size() - 1)},
+        {"one byte more", Good + 'x'},
+        {"a pixel changed", Flipped(Good.size() - 1001)},
+        {"another version", Flipped(20)},
+        {"not a picture", QByteArray(4000, 'x')},
+        {"random bytes of its size", Random},
+        {"8 MB of zeros", QByteArray(8 << 20, '\0')},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Kind);
+        {
+            QFile F(ProgramPictureFile());
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(F.write(C.Bytes), C.Bytes.size());
+        }
+        EXPECT_TRUE(StoredProgramPicture().isNull());
+        TFrmWillkommen W(QString(), 2);
+        EXPECT_EQ(ShownPicture(W), Fresh);
+        ShowUntilSettled(W);
+        EXPECT_EQ(FileBytes(ProgramPictureFile()), Good);
+    }
+    ASSERT_TRUE(QFile::remove(ProgramPictureFile()));
+    ASSERT_TRUE(QDir().mkpath(ProgramPictureFile()));
+    {
+        EXPECT_TRUE(StoredProgramPicture().isNull());
+        TFrmWillkommen W(QString(), 2);
+        EXPECT_EQ(ShownPicture(W), Fresh);
+        ShowUntilSettled(W);
+        EXPECT_FALSE(StoreProgramPicture(Fresh));
+        EXPECT_TRUE(QFileInfo(ProgramPictureFile()).isDir());
+    }
+    ASSERT_TRUE(QDir(ProgramPictureFile()).removeRecursively());
+}
+
+// The start window's texts measure the same whether the font database was
+// filled on a thread of its own beside the start-up (two processors) or by
+// the window's first text (one processor), in fresh processes of this test
+// program; each ends cleanly, its filling thread ended with it.
+TEST(StartWindow, ItsTextsMeasureTheSameWhenTheFontsAreFilledOnTheirOwnThread)
+{
+    cpu_set_t Allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof Allowed, &Allowed), 0);
+    if (CPU_COUNT(&Allowed) < 2)
+        GTEST_SKIP() << "the test runs on one processor only";
+    QString Expected;
+    for (int Run = 0; Run < 6; ++Run) {
+        const int Cpus = 1 + Run % 2;
+        SCOPED_TRACE(Cpus);
+        QProcess Child;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("MV_FONT_FILL_CPUS"), QString::number(Cpus));
+        Child.setProcessEnvironment(Env);
+        Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FontFillChild.*")});
+        ASSERT_TRUE(Child.waitForFinished(60000));
+        const QString Out = QString::fromUtf8(Child.readAllStandardOutput());
+        EXPECT_EQ(Child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Child.exitCode(), 0) << Out.toStdString();
+        const QRegularExpressionMatch Line = QRegularExpression(QStringLiteral("FONT-FILL (\\d) (.*)")).match(Out);
+        ASSERT_TRUE(Line.hasMatch()) << Out.toStdString();
+        EXPECT_EQ(Line.captured(1), Cpus == 2 ? QStringLiteral("1") : QStringLiteral("0"));
+        if (Expected.isEmpty())
+            Expected = Line.captured(2);
+        EXPECT_EQ(Line.captured(2), Expected);
+    }
+}
+
+// Run by the test above in a process of its own: on as many processors as
+// it names, the program's font step and then the start window's texts.
+TEST(FontFillChild, MeasuresTheStartWindow)
+{
+    const int Cpus = qEnvironmentVariableIntValue("MV_FONT_FILL_CPUS");
+    if (Cpus <= 0)
+        return;
+    cpu_set_t Allowed, Chosen;
+    ASSERT_EQ(sched_getaffinity(0, sizeof Allowed, &Allowed), 0);
+    CPU_ZERO(&Chosen);
+    for (int Cpu = 0, Taken = 0; Cpu < CPU_SETSIZE && Taken < Cpus; ++Cpu)
+        if (CPU_ISSET(Cpu, &Allowed)) {
+            CPU_SET(Cpu, &Chosen);
+            ++Taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof Chosen, &Chosen), 0);
+    const bool Aside = StartFontDatabaseFill();
+    TFrmWillkommen W(QString(), 2);
+    W.adjustSize();
+    QStringList Sizes{QStringLiteral("%1x%2").arg(W.width()).arg(W.height())};
+    for (const QWidget* Part : W.findChildren<QWidget*>())
+        Sizes << QStringLiteral("%1:%2x%3").arg(Part->objectName()).arg(Part->sizeHint().width()).arg(Part->sizeHint().height());
+    std::printf("FONT-FILL %d %s\n", Aside ? 1 : 0, qPrintable(Sizes.join(QLatin1Char(' '))));
+    std::fflush(stdout);
 }
 
 TEST(StartWindow, AClickOnAChoiceStartsAndBeendenEnds)

@@ -203,6 +203,13 @@ void TMyMemIniFile::UpdateFile() const
     } catch (const EIniFileError&) {
         throw EFCreateError(Format("Datei %s kann nicht erstellt werden", FFileName));
     }
+    // A file that holds this text already is left as it is: rewriting it
+    // costs a flush to the disk at every start.
+    {
+        QFile held(FFileName);
+        if (held.open(QIODevice::ReadOnly) && held.size() == bytes.size() && held.readAll() == bytes)
+            return;
+    }
     QSaveFile f(FFileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EFCreateError(Format("Datei %s kann nicht erstellt werden", FFileName));

@@ -82,8 +82,9 @@ public:
     void SetText(const QString& Text);
 
     // Writes the file at once and whole (a failed write leaves the old file);
-    // throws EFCreateError when it cannot be written or when the reader would
-    // refuse the text.
+    // a file that holds the text already is not written again. Throws
+    // EFCreateError when it cannot be written or when the reader would refuse
+    // the text.
     void UpdateFile() const;
 
     // Window placement in the section named after the form (its object
