@@ -24,9 +24,11 @@
 // of many lines, one paragraph, one paragraph with a tab every 85
 // characters, one word, or one paragraph of mixed scripts with combining
 // marks. The counters: Oeffnen_ms, the box shown with the text (the dialog
-// prepared, shown and painted, a table cell's editor opened); Taste_ms, a
-// letter typed at the text's end and the box painted again; Vorschau_ms, the
-// dialog's delayed preview after it with the page drawn again;
+// prepared, shown and painted, a table cell's editor opened); ErsteTaste_ms,
+// a letter typed at the text's end and the box painted again, and
+// Taste_ms, the median of five such letters (the first pays once for the
+// memory of the text handed to the field); Vorschau_ms, the dialog's delayed
+// preview after them with the page drawn again;
 // Einfuegen_ms, the text pasted with Ctrl+V at the end of a box holding a
 // short text (a table cell that was short when its editor opened);
 // Rueckgaengig_ms, Ctrl+Z of that paste. -1: the box has no such step (the
@@ -83,9 +85,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -595,7 +599,7 @@ void BM_TextBoxes(benchmark::State& State, int Box, int Size, int Shape)
     QString Text = ShapedText(Shape, Chars);
     if (Box == bxNumber)
         Text = QStringLiteral("123456789").left(Chars);
-    double Open = 0, Key = 0, Shown = 0, Paste = -1, Undo = -1;
+    double Open = 0, First = 0, Key = 0, Shown = 0, Paste = -1, Undo = -1;
     for (auto _ : State) {
         {
             TBoxScene Scene(Box);
@@ -603,13 +607,20 @@ void BM_TextBoxes(benchmark::State& State, int Box, int Size, int Shape)
             Clock.start();
             Scene.Open(Text);
             Open = Millis(Clock);
-            Clock.restart();
-            if (Box == bxNotes)
-                SendKey(Scene.Editor(), Qt::Key_PageDown, Qt::NoModifier);
-            else
-                SendKey(Scene.Editor(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            Scene.Repaint();
-            Key = Millis(Clock);
+            // five keys: the first, and the median of all as typing goes on
+            std::vector<double> Keys;
+            for (int I = 0; I < 5; ++I) {
+                Clock.restart();
+                if (Box == bxNotes)
+                    SendKey(Scene.Editor(), Qt::Key_PageDown, Qt::NoModifier);
+                else
+                    SendKey(Scene.Editor(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                Scene.Repaint();
+                Keys.push_back(Millis(Clock));
+            }
+            First = Keys.front();
+            std::sort(Keys.begin(), Keys.end());
+            Key = Keys[Keys.size() / 2];
             Clock.restart();
             Scene.Preview();
             Shown = Millis(Clock);
@@ -628,9 +639,10 @@ void BM_TextBoxes(benchmark::State& State, int Box, int Size, int Shape)
             Scene.Repaint();
             Undo = Millis(Clock);
         }
-        State.SetIterationTime(std::max({Open, Key, Shown, Paste, Undo}) / 1e3);
+        State.SetIterationTime(std::max({Open, First, Key, Shown, Paste, Undo}) / 1e3);
     }
     State.counters["Oeffnen_ms"] = Open;
+    State.counters["ErsteTaste_ms"] = First;
     State.counters["Taste_ms"] = Key;
     State.counters["Vorschau_ms"] = Shown;
     State.counters["Einfuegen_ms"] = Paste;
@@ -664,6 +676,7 @@ void BM_HtmlLists(benchmark::State& State)
 {
     const bool NotesView = State.range(0) != 0;
     State.SetLabel(NotesView ? "Hinweise aus 64 KB Listen" : "10.000 Listenpunkte eingefügt");
+    bool Reached = true;
     for (auto _ : State) {
         State.PauseTiming();
         std::unique_ptr<QWidget> Shown;
@@ -680,12 +693,17 @@ void BM_HtmlLists(benchmark::State& State)
             QApplication::processEvents();
             Rich = R.get();
             Shown = std::move(R);
+            // as a browser offers a list: as HTML and as text
             QString Html = QStringLiteral("<ul>");
-            for (int I = 0; I < 10000; ++I)
+            QString Text;
+            for (int I = 0; I < 10000; ++I) {
                 Html += QStringLiteral("<li>Titel %1</li>").arg(I);
+                Text += QStringLiteral("Titel %1\n").arg(I);
+            }
             Html += QStringLiteral("</ul>");
             auto* Data = new QMimeData;
             Data->setHtml(Html);
+            Data->setText(Text);
             QApplication::clipboard()->setMimeData(Data);
         }
         State.ResumeTiming();
@@ -700,11 +718,14 @@ void BM_HtmlLists(benchmark::State& State)
             SendKey(Rich, Qt::Key_V, Qt::ControlModifier);
             QApplication::processEvents();
             Rich->repaint();
+            Reached = Rich->document()->characterCount() > 10000;
         }
         State.PauseTiming();
         Shown.reset();
         State.ResumeTiming();
     }
+    if (!Reached)
+        State.SkipWithError("the paste did not reach the editor");
 }
 BENCHMARK(BM_HtmlLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -45,14 +45,30 @@ bool IsMemoKey(QKeyEvent* Event)
     return false;
 }
 
-// Line breaks of every kind become the editor's one paragraph end.
+// Line breaks of every kind become the editor's one paragraph end, in one
+// pass over the text (replacing them one after another moves the rest of a
+// text of megabytes again and again).
 QString Normalized(const QString& Text)
 {
-    QString Result = Text;
-    if (Result.contains(QLatin1Char('\r')))
-        Result.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (Result.contains(QChar::ParagraphSeparator) || Result.contains(QChar::LineSeparator))
-        Result.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const auto IsBreak = [](QChar C) {
+        return C == QLatin1Char('\r') || C == QChar::ParagraphSeparator || C == QChar::LineSeparator;
+    };
+    if (std::none_of(Text.cbegin(), Text.cend(), IsBreak))
+        return Text;
+    QString Result(Text.size(), Qt::Uninitialized);
+    QChar* Out = Result.data();
+    const QChar* In = Text.constData();
+    const QChar* End = In + Text.size();
+    for (; In != End; ++In) {
+        if (!IsBreak(*In)) {
+            *Out++ = *In;
+            continue;
+        }
+        *Out++ = QLatin1Char('\n');
+        if (*In == QLatin1Char('\r') && In + 1 != End && In[1] == QLatin1Char('\n'))
+            ++In;
+    }
+    Result.truncate(Out - Result.constData());
     return Result;
 }
 

@@ -49,6 +49,18 @@ struct TForm
     }
 };
 
+// An empty, focused number box of up to seven digits shown with thousands
+// separators.
+TNumEdit* EmptyWithThousands(TForm& Form)
+{
+    auto* Edit = new TNumEdit(&Form.Window);
+    Edit->SetMaxValue(9999999);
+    Edit->SetThousands(true);
+    Form.Show(Edit);
+    Edit->clear();
+    return Edit;
+}
+
 } // namespace
 
 using NumEdit = GermanNumbers;
@@ -140,11 +152,7 @@ TEST_F(NumEdit, TypingIsFilteredAndLimited)
 TEST_F(NumEdit, PastingAllowsSeparatorsAndShowsThePlainNumber)
 {
     TForm Form;
-    auto* Edit = new TNumEdit(&Form.Window);
-    Edit->SetMaxValue(9999999);
-    Edit->SetThousands(true);
-    Form.Show(Edit);
-    Edit->clear();
+    TNumEdit* Edit = EmptyWithThousands(Form);
     QApplication::clipboard()->setText("1.234.567");
     QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Edit->text(), "1234567");
@@ -160,11 +168,7 @@ TEST_F(NumEdit, PastingAllowsSeparatorsAndShowsThePlainNumber)
 TEST_F(NumEdit, TheMenusPasteTakesTheWayOfCtrlV)
 {
     TForm Form;
-    auto* Edit = new TNumEdit(&Form.Window);
-    Edit->SetMaxValue(9999999);
-    Edit->SetThousands(true);
-    Form.Show(Edit);
-    Edit->clear();
+    TNumEdit* Edit = EmptyWithThousands(Form);
     QApplication::clipboard()->setText("1.234.567 und mehr");
     QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(5, 5), Edit->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(Edit, &Event);

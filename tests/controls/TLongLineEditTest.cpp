@@ -1,5 +1,7 @@
 #include "controls/TLongLineEdit.h"
 
+#include "common/Screenshot.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -174,6 +176,7 @@ TEST_F(TLongLineEditTest, TheMenusEinfuegenAndRueckgaengigPasteAndUndoAsTheKeysD
                                          QStringLiteral("Alles auswählen")}));
         ASSERT_NE(Chosen, nullptr);
         ASSERT_TRUE(Chosen->isEnabled());
+        SaveScreenshot(Menu, QStringLiteral("lange-zeile-menue-") + Caption);
         Chosen->trigger();
         Menu->close();
         delete Menu;

@@ -13,9 +13,20 @@ TTextMemo::TTextMemo(QWidget* Parent) : TLongTextEdit(Parent)
 
 QString TTextMemo::FieldText() const
 {
-    QString Text = this->Text();
-    Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return Text;
+    // in one pass: a replacement of each line break after the other moves
+    // the rest of a text of megabytes again and again, at every key
+    const QString& Text = this->Text();
+    const qsizetype Breaks = Text.count(QLatin1Char('\n'));
+    if (Breaks == 0)
+        return Text;
+    QString Result(Text.size() + Breaks, Qt::Uninitialized);
+    QChar* Out = Result.data();
+    for (const QChar C : Text) {
+        if (C == QLatin1Char('\n'))
+            *Out++ = QLatin1Char('\r');
+        *Out++ = C;
+    }
+    return Result;
 }
 
 void TTextMemo::SetFieldText(const QString& Text)
