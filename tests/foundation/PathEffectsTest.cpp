@@ -4,7 +4,9 @@
 #include "foundation/drawing/PictureEffects.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPStringFormat.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPMatrix.h"
 
@@ -155,7 +157,7 @@ TEST(PathEffects, TextBackgroundShapes)
 namespace {
 
 // A device of the given size that draws nothing and counts the pixels of
-// the pictures it is given.
+// the pictures and the points of the paths it is given.
 class TPictureCountDevice : public QPaintDevice
 {
 public:
@@ -176,10 +178,15 @@ public:
         {
             Pixels += double(Image.width()) * Image.height();
         }
+        void drawPath(const QPainterPath& Path) override { Elements += Path.elementCount(); }
+        void drawPolygon(const QPointF*, int Count, PolygonDrawMode) override { Elements += Count; }
         double Pixels = 0;
+        double Elements = 0;
     };
     QPaintEngine* paintEngine() const override { return &FEngine; }
     double Pixels() const { return FEngine.Pixels; }
+    // The points of the paths and polygons drawn.
+    double Elements() const { return FEngine.Elements; }
 
 protected:
     int metric(PaintDeviceMetric Metric) const override
@@ -270,11 +277,7 @@ TEST(PathEffects, TextBackgroundIsMadeOverEachLineAlone)
             G.DrawBitmapRect(Bitmap, D, false, false, false);
         }
     });
-    int Worst = 0;
-    for (int Y = 0; Y < 400; ++Y)
-        for (int X = 0; X < 400; ++X)
-            Worst = std::max(Worst, ColorDistance(PixelAt(Drawn, X, Y), PixelAt(Whole, X, Y)));
-    EXPECT_LE(Worst, 2);
+    EXPECT_LE(LargestDistance(Drawn, Whole), 2);
     EXPECT_GT(ColorDistance(PixelAt(Drawn, 200, 200 - 27), White), 40) << "a line's background shows";
 
     // The pictures made: about the lines' own size.
@@ -509,10 +512,7 @@ TEST(PathEffects, ASoftShadowIsBlurredOverWhatShowsAndLooksAsBlurredWhole)
         OnTenths(Whole, C.Dpi, Origin, [&](TMyGraphics& G) {
             SoftShadowOverTheWhole(G, Field, C.Color, C.Distance);
         });
-        int Worst = 0;
-        for (int Y = 0; Y < Side; ++Y)
-            for (int X = 0; X < Side; ++X)
-                Worst = std::max(Worst, ColorDistance(PixelAt(Drawn, X, Y), PixelAt(Whole, X, Y)));
+        const int Worst = LargestDistance(Drawn, Whole);
         std::printf("soft shadow at %d dpi, distance %g: largest difference %d\n", C.Dpi, double(C.Distance), Worst);
         EXPECT_LE(Worst, C.Within) << C.Dpi << " dpi, distance " << C.Distance;
         const QPointF Below = Origin + QPointF(300 + C.Distance / 2, 400 + C.Distance / 2) / 254.0 * C.Dpi;
@@ -562,4 +562,53 @@ TEST(PathEffects, AGlowIsMadeOnlyNearTheOutline)
     EXPECT_NE(PixelAt(Shown, 202, 150), White) << "the glow shows beside the outline";
     EXPECT_EQ(PixelAt(Shown, 190, 150), White) << "not inside the field";
     EXPECT_EQ(PixelAt(Shown, 300, 150), White) << "nor far from it";
+}
+
+// The letters' inner line, clipped to the letters: where its pen is wider
+// than any letter (the dialog's widest line on a usual size) it covers
+// them, and they are filled, not stroked along every curve; the picture is
+// the same as the stroke's. A pen narrower than the letters still strokes.
+TEST(PathEffects, AnInnerLineWiderThanTheLettersFillsThem)
+{
+    TGPGraphicsPath Letters;
+    TGPStringFormat Format;
+    Letters.AddString(QStringLiteral("Titel 1 Ogb"), TGPFontFamily(QStringLiteral("DejaVu Sans")), FontStyleRegular, 40,
+                      TGPPointF(-250, -40), &Format);
+    // The letters are at most about 16 units (half their height) from their
+    // outline: no point lies deeper than half the narrower side of its
+    // figure's box.
+    EXPECT_GT(DeepestInside(Letters), 5);
+    EXPECT_LT(DeepestInside(Letters), 20);
+    EXPECT_EQ(DeepestInside(Square(0, 0, 30)), 15);
+    const auto Inner = [&](float Band, float Half) {
+        return [&Letters, Band, Half](TMyGraphics& G) {
+            G.RotateTransform(30);
+            DrawPathDoubleOutlineInside(G, Letters, 0xC0FF0000, false, Band, Half, 0xFF0000FF);
+        };
+    };
+    const auto Stroked = [&](float Band, float Half) {
+        return [&Letters, Band, Half](TMyGraphics& G) {
+            G.RotateTransform(30);
+            G.SetClip(Letters, TGPCombineMode::Intersect);
+            DrawPathDoubleOutline(G, Letters, 0xC0FF0000, false, Band, Half, 0xFF0000FF);
+        };
+    };
+    for (const auto& [Band, Half] : {std::pair{1.0f, 60.0f}, std::pair{60.0f, 60.0f}, std::pair{1.0f, 2.0f}}) {
+        SCOPED_TRACE(::testing::Message() << Band << " " << Half);
+        QImage Filled(400, 300, QImage::Format_ARGB32_Premultiplied), Old(400, 300, QImage::Format_ARGB32_Premultiplied);
+        Filled.fill(Qt::white);
+        Old.fill(Qt::white);
+        OnTenthsAt96(Filled, QPointF(200, 150), Inner(Band, Half));
+        OnTenthsAt96(Old, QPointF(200, 150), Stroked(Band, Half));
+        EXPECT_LE(LargestDistance(Filled, Old), 1);
+        TPictureCountDevice Counted(400, 300);
+        OnTenthsAt96(Counted, QPointF(200, 150), Inner(Band, Half));
+        TPictureCountDevice Along(400, 300);
+        OnTenthsAt96(Along, QPointF(200, 150), Stroked(Band, Half));
+        if (Half > 20)
+            EXPECT_LE(Counted.Elements(), 10) << "two boxes filled";
+        else
+            EXPECT_GT(Counted.Elements(), 100) << "the narrow line is stroked";
+        EXPECT_GT(Along.Elements(), 100);
+    }
 }
