@@ -22,6 +22,8 @@
 #include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <QBuffer>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -1656,4 +1658,102 @@ TEST_F(PatternDraw, LargeElementsInASmallFieldAreDrawnThereAsTheirTileShowsThem)
     C.Largest = 0;
     Render(1000, 700, [&](TGPGraphics& G) { C.Draw(G, TGPRectF(100, 100, 20000, 20000)); });
     EXPECT_LE(C.Largest, 1000 * 700);
+}
+
+namespace {
+
+// A device of the given size at 96 dpi that draws nothing and counts the
+// drawings it is given.
+class TDrawCountDevice : public QPaintDevice
+{
+public:
+    TDrawCountDevice(int Width, int Height) : FWidth(Width), FHeight(Height) {}
+    class TEngine : public QPaintEngine
+    {
+    public:
+        TEngine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPath(const QPainterPath&) override { ++Drawings; }
+        void drawRects(const QRectF*, int) override { ++Drawings; }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++Drawings; }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++Drawings; }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++Drawings; }
+        int Drawings = 0;
+    };
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    int Drawings() const { return FEngine.Drawings; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override
+    {
+        switch (Metric) {
+        case PdmWidth: return FWidth;
+        case PdmHeight: return FHeight;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    int FWidth, FHeight;
+    mutable TEngine FEngine;
+};
+
+} // namespace
+
+// Stripes without gaps, turned, over a field of 10 m seen through a page:
+// one run of the list is made as wide as the page shows, not as the
+// field's diagonal (which no tile holds, so every one of the 3,500 stripes
+// across the field was filled on its own), and the stripes lie where the
+// walk from the field's corner puts them.
+TEST_F(PatternDraw, StripesOnAFieldOfMetresAreMadeOnlyAsWideAsThePageShows)
+{
+    TPatternStripes S;
+    S.Angle = 30;
+    S.GetStripe(0)->Paint = Solid(Blue);
+    S.GetStripe(0)->Gap = 0;
+    S.GetStripe(0)->Width = 20;
+    auto B = std::make_unique<TPatternStripe>();
+    B->Width = 20;
+    B->Gap = 0;
+    B->Paint = Solid(Red);
+    S.AddStripe(std::move(B));
+    const TGPRectF Field(-50000, -50000, 100000, 100000);
+    const QImage Page = Render(600, 400, [&](TGPGraphics& G) { S.Draw(G, Field); });
+    // The walk starts half the field's diagonal before its centre (0, 0)
+    // along the normal (sin, cos): stripe A's middle 10 after that, B's 20
+    // after A's, every 40.
+    const double Sn = std::sin(30 * RadPerDegree), Cs = std::cos(30 * RadPerDegree);
+    const double First = -std::hypot(100000.0, 100000.0) / 2 + 10;
+    int Probed = 0, Right = 0;
+    for (int Y = 3; Y < 400; Y += 7)
+        for (int X = 3; X < 600; X += 11) {
+            const double T = (X + 0.5) * Sn + (Y + 0.5) * Cs;
+            ARGB Want;
+            if (std::abs(std::remainder(T - First, 40)) < 6)
+                Want = Blue;
+            else if (std::abs(std::remainder(T - First - 20, 40)) < 6)
+                Want = Red;
+            else
+                continue;
+            ++Probed;
+            Right += ColorDistance(PixelAt(Page, X, Y), Want) <= 8;
+        }
+    EXPECT_GT(Probed, 1000);
+    EXPECT_EQ(Right, Probed);
+    TDrawCountDevice Counted(600, 400);
+    {
+        TGPGraphics G(&Counted);
+        G.SetPageUnit(TGPUnit::Pixel);
+        S.Draw(G, Field);
+    }
+    EXPECT_LE(Counted.Drawings(), 4);
 }
