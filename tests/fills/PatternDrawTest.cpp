@@ -4,6 +4,7 @@
 // puts them, and colour cycles run in their order.
 #include "PatternKindTestSupport.h"
 #include "common/ArgbColors.h"
+#include "common/CountingDevice.h"
 #include "fills/FillsStartup.h"
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
@@ -22,8 +23,6 @@
 #include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <QBuffer>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -250,6 +249,20 @@ TEST_F(PatternDraw, RaysOfAFullTurnShowTheLastOverTheOthers)
     ExpectProbes(I, {{250, 200, Green}, {350, 200, Green}, {360, 230, Green}, {300, 101, Black}, {401, 200, Black}, {300, 310, White}});
 }
 
+// Turns S's first stripe into stripe A, 20 wide, and adds a red stripe B
+// of 20 after it, both without gaps, the list turned by 30 degrees.
+void TwoStripesAt30(TPatternStripes& S)
+{
+    S.Angle = 30;
+    S.GetStripe(0)->Gap = 0;
+    S.GetStripe(0)->Width = 20;
+    auto B = std::make_unique<TPatternStripe>();
+    B->Width = 20;
+    B->Gap = 0;
+    B->Paint = Solid(Red);
+    S.AddStripe(std::move(B));
+}
+
 TEST_F(PatternDraw, StripesAtTheirAngles)
 {
     TPatternStripes S;
@@ -265,14 +278,7 @@ TEST_F(PatternDraw, StripesAtTheirAngles)
     // 30 degrees with two stripes of 20 and no gaps: stripe A's centre
     // lies 10.5 before the field's centre along the normal (sin, cos), B's
     // 9.5 after it; along the stripes the colour stays.
-    S.Angle = 30;
-    S.GetStripe(0)->Gap = 0;
-    S.GetStripe(0)->Width = 20;
-    auto B = std::make_unique<TPatternStripe>();
-    B->Width = 20;
-    B->Gap = 0;
-    B->Paint = Solid(Red);
-    S.AddStripe(std::move(B));
+    TwoStripesAt30(S);
     const QImage A = DrawField(S);
     const double Sn = std::sin(30 * RadPerDegree), Cs = std::cos(30 * RadPerDegree);
     const auto Along = [&](double T, double U, ARGB C) {
@@ -1660,55 +1666,6 @@ TEST_F(PatternDraw, LargeElementsInASmallFieldAreDrawnThereAsTheirTileShowsThem)
     EXPECT_LE(C.Largest, 1000 * 700);
 }
 
-namespace {
-
-// A device of the given size at 96 dpi that draws nothing and counts the
-// drawings it is given.
-class TDrawCountDevice : public QPaintDevice
-{
-public:
-    TDrawCountDevice(int Width, int Height) : FWidth(Width), FHeight(Height) {}
-    class TEngine : public QPaintEngine
-    {
-    public:
-        TEngine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPath(const QPainterPath&) override { ++Drawings; }
-        void drawRects(const QRectF*, int) override { ++Drawings; }
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++Drawings; }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++Drawings; }
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++Drawings; }
-        int Drawings = 0;
-    };
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-    int Drawings() const { return FEngine.Drawings; }
-
-protected:
-    int metric(PaintDeviceMetric Metric) const override
-    {
-        switch (Metric) {
-        case PdmWidth: return FWidth;
-        case PdmHeight: return FHeight;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 1;
-        }
-    }
-
-private:
-    int FWidth, FHeight;
-    mutable TEngine FEngine;
-};
-
-} // namespace
-
 // Stripes without gaps, turned, over a field of 10 m seen through a page:
 // one run of the list is made as wide as the page shows, not as the
 // field's diagonal (which no tile holds, so every one of the 3,500 stripes
@@ -1717,15 +1674,8 @@ private:
 TEST_F(PatternDraw, StripesOnAFieldOfMetresAreMadeOnlyAsWideAsThePageShows)
 {
     TPatternStripes S;
-    S.Angle = 30;
     S.GetStripe(0)->Paint = Solid(Blue);
-    S.GetStripe(0)->Gap = 0;
-    S.GetStripe(0)->Width = 20;
-    auto B = std::make_unique<TPatternStripe>();
-    B->Width = 20;
-    B->Gap = 0;
-    B->Paint = Solid(Red);
-    S.AddStripe(std::move(B));
+    TwoStripesAt30(S);
     const TGPRectF Field(-50000, -50000, 100000, 100000);
     const QImage Page = Render(600, 400, [&](TGPGraphics& G) { S.Draw(G, Field); });
     // The walk starts half the field's diagonal before its centre (0, 0)
@@ -1749,11 +1699,11 @@ TEST_F(PatternDraw, StripesOnAFieldOfMetresAreMadeOnlyAsWideAsThePageShows)
         }
     EXPECT_GT(Probed, 1000);
     EXPECT_EQ(Right, Probed);
-    TDrawCountDevice Counted(600, 400);
+    TCountDevice Counted(600, 400);
     {
         TGPGraphics G(&Counted);
         G.SetPageUnit(TGPUnit::Pixel);
         S.Draw(G, Field);
     }
-    EXPECT_LE(Counted.Drawings(), 4);
+    EXPECT_LE(Counted.Engine.Drawings, 4);
 }

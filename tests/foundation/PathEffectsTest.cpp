@@ -1,3 +1,4 @@
+#include "common/CountingDevice.h"
 #include "common/PixelSupport.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/PathEffects.h"
@@ -156,59 +157,6 @@ TEST(PathEffects, TextBackgroundShapes)
 
 namespace {
 
-// A device of the given size that draws nothing and counts the pixels of
-// the pictures and the points of the paths it is given.
-class TPictureCountDevice : public QPaintDevice
-{
-public:
-    TPictureCountDevice(int Width, int Height) : FWidth(Width), FHeight(Height) {}
-    class TEngine : public QPaintEngine
-    {
-    public:
-        TEngine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap& Pixmap, const QRectF&) override
-        {
-            Pixels += double(Pixmap.width()) * Pixmap.height();
-        }
-        void drawImage(const QRectF&, const QImage& Image, const QRectF&, Qt::ImageConversionFlags) override
-        {
-            Pixels += double(Image.width()) * Image.height();
-        }
-        void drawPath(const QPainterPath& Path) override { Elements += Path.elementCount(); }
-        void drawPolygon(const QPointF*, int Count, PolygonDrawMode) override { Elements += Count; }
-        double Pixels = 0;
-        double Elements = 0;
-    };
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-    double Pixels() const { return FEngine.Pixels; }
-    // The points of the paths and polygons drawn.
-    double Elements() const { return FEngine.Elements; }
-
-protected:
-    int metric(PaintDeviceMetric Metric) const override
-    {
-        switch (Metric) {
-        case PdmWidth: return FWidth;
-        case PdmHeight: return FHeight;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 1;
-        }
-    }
-
-private:
-    int FWidth, FHeight;
-    mutable TEngine FEngine;
-};
-
 // A surface of tenths of a millimetre on Device at 96 dpi, the world's
 // origin at Origin (pixels).
 void OnTenthsAt96(QPaintDevice& Device, QPointF Origin, const std::function<void(TMyGraphics&)>& Draw)
@@ -284,20 +232,20 @@ TEST(PathEffects, TextBackgroundIsMadeOverEachLineAlone)
     double LinesArea = 0;
     for (const TGPRectF& L : Text.Lines)
         LinesArea += (double(L.Width) + 2 * 15 + 2 * 20 + 8) * (double(L.Height) + 2 * 10 + 8);
-    TPictureCountDevice Counting(400, 400);
+    TCountDevice Counting(400, 400);
     OnTenthsAt96(Counting, QPointF(200, 200), [&](TMyGraphics& G) { Text.Draw(G); });
-    EXPECT_GT(Counting.Pixels(), 0);
-    EXPECT_LE(Counting.Pixels(), LinesArea);
+    EXPECT_GT(Counting.Engine.Pixels, 0);
+    EXPECT_LE(Counting.Engine.Pixels, LinesArea);
 
     // On a field of 10 m only what shows of a line is made, and it shows.
     const TGPRectF Huge(-50000, -50000, 100000, 100000);
     const TGPRectF Line(-49000, -40, 98000, 80);
-    TPictureCountDevice Small(400, 300);
+    TCountDevice Small(400, 300);
     OnTenthsAt96(Small, QPointF(200, 150), [&](TMyGraphics& G) {
         DrawTextBackground(G, Huge, Line, 0.5f, 1, 20, 10, 15, 0xC02060A0);
     });
-    EXPECT_GT(Small.Pixels(), 0);
-    EXPECT_LE(Small.Pixels(), (400 * 254 / 96 + 16) * (80 + 2 * 10 + 8));
+    EXPECT_GT(Small.Engine.Pixels, 0);
+    EXPECT_LE(Small.Engine.Pixels, (400 * 254 / 96 + 16) * (80 + 2 * 10 + 8));
     QImage Shown(400, 300, QImage::Format_ARGB32_Premultiplied);
     Shown.fill(Qt::white);
     OnTenthsAt96(Shown, QPointF(200, 150), [&](TMyGraphics& G) {
@@ -523,12 +471,12 @@ TEST(PathEffects, ASoftShadowIsBlurredOverWhatShowsAndLooksAsBlurredWhole)
     // lower right corner.
     TGPGraphicsPath A4;
     A4.AddRectangle(TGPRectF(0, 0, 2100, 2970));
-    TPictureCountDevice Window(300, 200);
+    TCountDevice Window(300, 200);
     OnTenthsAt96(Window, QPointF(-2100 * 96 / 254.0 + 150, -2970 * 96 / 254.0 + 100), [&](TMyGraphics& G) {
         DrawPathShadow(G, A4, 0xFF303030, true, 0, 30, 0);
     });
-    EXPECT_GT(Window.Pixels(), 0);
-    EXPECT_LE(Window.Pixels(), (300 + 40) * (200 + 40));
+    EXPECT_GT(Window.Engine.Pixels, 0);
+    EXPECT_LE(Window.Engine.Pixels, (300 + 40) * (200 + 40));
 }
 
 // A glow is worked only near the outline: around a field of 10 m seen
@@ -545,17 +493,17 @@ TEST(PathEffects, AGlowIsMadeOnlyNearTheOutline)
     };
     TGPGraphicsPath Huge;
     Huge.AddRectangle(TGPRectF(-50000, -50000, 100000, 100000));
-    TPictureCountDevice Window(400, 300);
+    TCountDevice Window(400, 300);
     GlowAround(Huge, Window);
-    EXPECT_EQ(Window.Pixels(), 0);
+    EXPECT_EQ(Window.Engine.Pixels, 0);
 
     // The outline runs down the window's middle.
     TGPGraphicsPath Half;
     Half.AddRectangle(TGPRectF(-50000, -50000, 50000, 100000));
-    TPictureCountDevice Crossed(400, 300);
+    TCountDevice Crossed(400, 300);
     GlowAround(Half, Crossed);
-    EXPECT_GT(Crossed.Pixels(), 0);
-    EXPECT_LE(Crossed.Pixels(), 2 * 64 * 300);
+    EXPECT_GT(Crossed.Engine.Pixels, 0);
+    EXPECT_LE(Crossed.Engine.Pixels, 2 * 64 * 300);
     QImage Shown(400, 300, QImage::Format_ARGB32_Premultiplied);
     Shown.fill(Qt::white);
     GlowAround(Half, Shown);
@@ -601,14 +549,14 @@ TEST(PathEffects, AnInnerLineWiderThanTheLettersFillsThem)
         OnTenthsAt96(Filled, QPointF(200, 150), Inner(Band, Half));
         OnTenthsAt96(Old, QPointF(200, 150), Stroked(Band, Half));
         EXPECT_LE(LargestDistance(Filled, Old), 1);
-        TPictureCountDevice Counted(400, 300);
+        TCountDevice Counted(400, 300);
         OnTenthsAt96(Counted, QPointF(200, 150), Inner(Band, Half));
-        TPictureCountDevice Along(400, 300);
+        TCountDevice Along(400, 300);
         OnTenthsAt96(Along, QPointF(200, 150), Stroked(Band, Half));
         if (Half > 20)
-            EXPECT_LE(Counted.Elements(), 10) << "two boxes filled";
+            EXPECT_LE(Counted.Engine.Elements, 10) << "two boxes filled";
         else
-            EXPECT_GT(Counted.Elements(), 100) << "the narrow line is stroked";
-        EXPECT_GT(Along.Elements(), 100);
+            EXPECT_GT(Counted.Engine.Elements, 100) << "the narrow line is stroked";
+        EXPECT_GT(Along.Engine.Elements, 100);
     }
 }
