@@ -677,8 +677,8 @@ void TFeldTabelle::DrawCells(TPaint& p)
                 column.ColumnFill->Draw(p.G, c, 0);
             const TGPRectF text(c.X + TextDistH, c.Y + TextDistV, c.Width - 2 * TextDistH, c.Height - 2 * TextDistV);
             if (FixedContent)
-                column.DrawTextCell(p.G, format, Cells[size_t(i)].value(j), text, p.TextBrush, *p.SymbolFont,
-                                    *p.CellFont);
+                column.DrawTextCell(p.G, format, column.ShownText(p.G, Cells[size_t(i)].value(j), *p.CellFont, text.Width),
+                                    text, p.TextBrush, *p.SymbolFont, *p.CellFont);
             else
                 column.DrawDataCell(p.G, format, j, text, p.TextBrush, *p.SymbolFont, *p.CellFont);
             if (CellFrame != tcfNone)

@@ -136,15 +136,50 @@ float TTabSpalte::MeasureDataWidth(TMyGraphics&, int, const TGPFont&, const TGPF
     return 0;
 }
 
+namespace {
+
+// A column is at most MaxWidth wide and a row at most its height limit
+// high: what a cell shows of a long text lies within its first few
+// thousand characters.
+constexpr qsizetype MeasuredChars = 4096;
+
+} // namespace
+
+QString TTabSpalte::ShownText(const TMyGraphics& graphics, const QString& text, const TGPFont& cellFont,
+                              float width) const
+{
+    if (WordWrap || text.size() <= MeasuredChars)
+        return text;
+    QString shown;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        QStringView line = QStringView(text).mid(start, end - start);
+        if (line.size() > MeasuredChars) {
+            QStringView first = line.left(MeasuredChars);
+            if (first.back().isHighSurrogate())
+                first.chop(1);
+            // Trimmed within its first characters, the line shows no more
+            // of them than of itself.
+            if (graphics.MeasureTextSize(first.toString(), cellFont).Width > width)
+                line = first;
+        }
+        shown += line;
+        if (end < text.size())
+            shown += text[end];
+        start = end + 1;
+    }
+    return shown;
+}
+
 float TTabSpalte::MeasureTextWidth(TMyGraphics& graphics, const QStringList& cells, const TGPFont&,
                                    const TGPFont& cellFont) const
 {
-    // A column is at most MaxWidth wide and a row at most its height limit
-    // high: what a cell shows of a long text lies within its first few
-    // thousand characters, and only they are measured (a text of megabytes
-    // would be laid out whole for nothing). Once one cell is as wide as the
-    // column may be, the others need no measuring.
-    constexpr qsizetype MeasuredChars = 4096;
+    // Only the first characters of a long text are measured (a text of
+    // megabytes would be laid out whole for nothing). Once one cell is as
+    // wide as the column may be, the others need no measuring.
     float w = 0;
     for (const QString& s : cells) {
         w = std::max(w, graphics.MeasureTextSize(s.size() > MeasuredChars ? s.left(MeasuredChars) : s, cellFont).Width);
@@ -167,8 +202,10 @@ void TTabSpalte::MeasureTextHeights(TMyGraphics& graphics, std::vector<float>& h
     const qsizetype from = std::max(first, 0);
     const size_t n = std::min(heights.size(), size_t(std::max<qsizetype>(cells.size() - from, 0)));
     for (size_t i = 0; i < n; ++i)
-        heights[i] = std::max(heights[i], MeasureTextHeightUpTo(graphics, cells[from + qsizetype(i)], cellFont, &format,
-                                                                width, limit));
+        heights[i] = std::max(heights[i], MeasureTextHeightUpTo(graphics,
+                                                                ShownText(graphics, cells[from + qsizetype(i)],
+                                                                          cellFont, width),
+                                                                cellFont, &format, width, limit));
 }
 
 namespace {

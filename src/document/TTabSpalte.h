@@ -89,6 +89,12 @@ public:
     // Cell alignment and the wrap format: word trimming with wrapping, or
     // ellipsis trimming on one line.
     TGPStringFormat CellFormat() const;
+    // What a cell of Width shows of Text, laid out as the cell lays it out:
+    // without wrapping each line ends with an ellipsis where the width ends,
+    // and a line whose first few thousand characters already pass the width
+    // is cut to them (the same picture; the rest of a long text was laid
+    // out for nothing at every measure and draw).
+    QString ShownText(const TMyGraphics& graphics, const QString& text, const TGPFont& cellFont, float width) const;
 
     // The data-field code stored for the column (-1 for none).
     int DataCode() const;

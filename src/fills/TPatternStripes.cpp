@@ -6,6 +6,7 @@
 #include "foundation/stream/StoredRanges.h"
 #include "foundation/stream/TypedStream.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPMatrix.h"
 #include "platform/gdiplus/TGPTextureBrush.h"
 
 #include <cmath>
@@ -268,21 +269,60 @@ bool TPatternStripes::DrawRunTexture(TGPGraphics& G, const TGPRectF& Rect, const
         if (S->Paint->Kind == pfColors && S->Paint->ColorCount() > 1)
             return false;
     const double Scale = DevicePixelsPerUnit(G);
-    const double TW = std::ceil(Length * Scale), TH = std::ceil(Period * Scale);
+    const double TH = std::ceil(Period * Scale);
+    // The tile's pixels lie on the grid of a tile of the whole length, but
+    // the tile holds only the part of the length that can show: where the
+    // rectangle and what shows of the surface meet, in the stripes' frame
+    // (x across the rectangle from -Length / 2, y along the normal from
+    // Origin), three pixels wider each side. Around a field of metres that is
+    // the page, not the field's diagonal.
+    const double Pixel = Length / std::ceil(Length * Scale);
+    double From = -Length / 2, To = Length / 2;
+    TGPPointF Start = Origin;
+    TGPMatrix ToFrame;
+    ToFrame.Rotate(-Angle, TGPMatrixOrder::Append);
+    ToFrame.Translate(Origin.X, Origin.Y, TGPMatrixOrder::Append);
+    TGPRectF Shows;
+    if (ToFrame.Invert() == TGPStatus::Ok && TGPRectF::Intersect(Shows, Rect, G.GetVisibleClipBounds())) {
+        TGPPointF Corners[] = {{Shows.X, Shows.Y},
+                               {Shows.GetRight(), Shows.Y},
+                               {Shows.X, Shows.GetBottom()},
+                               {Shows.GetRight(), Shows.GetBottom()}};
+        ToFrame.TransformPoints(Corners);
+        double Least = Corners[0].X, Most = Corners[0].X, Nearest = Corners[0].Y;
+        for (const TGPPointF& C : Corners) {
+            Least = std::min(Least, double(C.X));
+            Most = std::max(Most, double(C.X));
+            Nearest = std::min(Nearest, double(C.Y));
+        }
+        if (std::isfinite(Least) && std::isfinite(Most)) {
+            From = std::max(From, -Length / 2 + (std::floor((Least + Length / 2) / Pixel) - 3) * Pixel);
+            To = std::min(To, Most + 3 * Pixel);
+        }
+        // The runs start a whole number of runs along the normal nearer
+        // to what shows: the texture's coordinates stay small.
+        if (std::isfinite(Nearest) && Nearest > Period) {
+            TGPPointF Normal[] = {{0, float(std::floor(Nearest / Period) * Period)}};
+            TGPMatrix Turn;
+            Turn.Rotate(-Angle);
+            Turn.TransformVectors(Normal);
+            Start = TGPPointF(Origin.X + Normal[0].X, Origin.Y + Normal[0].Y);
+        }
+    }
+    const double TW = std::ceil((To - From) / Pixel - 1e-9);
     if (!(TW >= 1 && TH >= 1) || TW > MaxPatternTileSide || TH > MaxPatternTileSide ||
         TW * TH > double(MaxPatternTilePixels))
         return false;
-    // One run of the list at device resolution, in the stripes' own frame:
-    // x across the rectangle from -Length / 2, y along the normal from the
-    // run's start, each stripe as the walk draws it.
+    // One run of the list at device resolution, in the stripes' own frame,
+    // each stripe as the walk draws it.
     QImage Tile(int(TW), int(TH), QImage::Format_ARGB32_Premultiplied);
     Tile.fill(Qt::transparent);
     {
         TGPGraphics TG(&Tile);
         TG.SetPageUnit(TGPUnit::Pixel);
         TG.SetSmoothingMode(G.GetSmoothingMode());
-        TG.ScaleTransform(float(TW / Length), float(TH / Period));
-        TG.TranslateTransform(float(Length / 2), 0);
+        TG.ScaleTransform(float(1 / Pixel), float(TH / Period));
+        TG.TranslateTransform(float(-From), 0);
         double T = 0;
         for (const auto& S : Stripes) {
             const float Wd = StripeWidth(*S);
@@ -295,10 +335,10 @@ bool TPatternStripes::DrawRunTexture(TGPGraphics& G, const TGPRectF& Rect, const
     // The run repeats along the normal; the frame is turned by the angle
     // about Origin, where the walk starts.
     TGPTextureBrush Brush(Tile, TGPWrapMode::Tile);
-    Brush.ScaleTransform(float(Length / TW), float(Period / TH), TGPMatrixOrder::Append);
-    Brush.TranslateTransform(float(-Length / 2), 0, TGPMatrixOrder::Append);
+    Brush.ScaleTransform(float(Pixel), float(Period / TH), TGPMatrixOrder::Append);
+    Brush.TranslateTransform(float(From), 0, TGPMatrixOrder::Append);
     Brush.RotateTransform(-Angle, TGPMatrixOrder::Append);
-    Brush.TranslateTransform(Origin.X, Origin.Y, TGPMatrixOrder::Append);
+    Brush.TranslateTransform(Start.X, Start.Y, TGPMatrixOrder::Append);
     G.FillRectangle(Brush, Rect);
     return true;
 }

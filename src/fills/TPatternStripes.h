@@ -63,8 +63,9 @@ private:
     bool Advances() const;
     // Draws the stripes as one texture of a run of the list, turned by the
     // angle about Origin (where the walk starts) and Length long across
-    // the rectangle; false when the list cannot be drawn that way (colour
-    // cycles, a run too large for a tile).
+    // the rectangle, of which only what can show is made; false when the
+    // list cannot be drawn that way (colour cycles, a run too large for a
+    // tile).
     bool DrawRunTexture(TGPGraphics& Graphics, const TGPRectF& Rect, const TGPPointF& Origin, double Length,
                         double Period);
 };

@@ -850,12 +850,10 @@ void TSchriftInfo::DrawOutline(TMyGraphics& Graphics, const TGPGraphicsPath& Pat
     case 1:
         DrawSingleOutline(Graphics, Path);
         break;
-    case 2: {
-        TStateScope state(Graphics);
-        Graphics.SetClip(Path, TGPCombineMode::Intersect);
-        DrawPathDoubleOutline(Graphics, Path, InnerLineColor, RoundJoins, OutlineWidth, InnerLineWidth, OutlineColor);
+    case 2:
+        DrawPathDoubleOutlineInside(Graphics, Path, InnerLineColor, RoundJoins, OutlineWidth, InnerLineWidth,
+                                    OutlineColor);
         break;
-    }
     case 3:
         DrawPathHaloOutline(Graphics, Path, GlowLineColor, RoundJoins, GlowLineHaloWidth, GlowLineWidth,
                             GlowLineHaloColor);

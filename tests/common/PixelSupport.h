@@ -24,6 +24,17 @@ inline int ColorDistance(ARGB A, ARGB B)
     return D;
 }
 
+// The largest channel difference between two pictures of the same size,
+// over all their pixels.
+inline int LargestDistance(const QImage& A, const QImage& B)
+{
+    int Worst = 0;
+    for (int Y = 0; Y < std::min(A.height(), B.height()); ++Y)
+        for (int X = 0; X < std::min(A.width(), B.width()); ++X)
+            Worst = std::max(Worst, ColorDistance(PixelAt(A, X, Y), PixelAt(B, X, Y)));
+    return Worst;
+}
+
 // The darkness of a picture: the sum over its pixels, 0 (white) to 1
 // (black) each.
 inline double Ink(const QImage& Image)

@@ -3,6 +3,7 @@
 // damaged counts), the layout of column widths, row heights and placement,
 // the rows of a data-bound table and its drawing.
 #include "DocumentTestSupport.h"
+#include "common/PixelSupport.h"
 
 #include "datasources/MediumData.h"
 #include "document/TMVL_FeldTabelle.h"
@@ -889,4 +890,76 @@ TEST_F(TTabelleFixture, ALongTableShowsTheSameCellsAsWhenEveryRowIsMeasured)
         EXPECT_GT(inked, 500);
         EXPECT_EQ(apart, 0);
     }
+}
+
+namespace {
+
+// A column that notes the longest text it is given to draw; with Whole set
+// it draws the whole texts of Originals instead, one a row in turn, as
+// cells were drawn before only what they show was handed on.
+class TNotingColumn : public TMVL_TabSpalte
+{
+public:
+    using TMVL_TabSpalte::TMVL_TabSpalte;
+    void DrawTextCell(TMyGraphics& graphics, const TGPStringFormat& format, const QString& text, const TGPRectF& rect,
+                      const TGPSolidBrush& brush, const TGPFont& symbolFont, const TGPFont& cellFont) const override
+    {
+        Longest = std::max(Longest, text.size());
+        TMVL_TabSpalte::DrawTextCell(graphics, format, Whole ? Originals.at(size_t(Next++)) : text, rect, brush,
+                                     symbolFont, cellFont);
+    }
+    bool Whole = false;
+    QStringList Originals;
+    mutable qsizetype Longest = 0;
+    mutable int Next = 0;
+};
+
+} // namespace
+
+// Cells of 100,000 characters without wrapping, with automatic widths: a
+// cell shows the start of each line up to its width, with an ellipsis, and
+// only that start is laid out, measured and drawn; the table looks as when
+// the whole texts are drawn. A line that fits stays whole.
+TEST_F(TTabelleFixture, ACellWithoutWrappingLaysOutOnlyTheStartItsWidthShows)
+{
+    const QString words = QStringLiteral("Donaudampfschifffahrtsgesellschaft und Grundstücksverkehrsgenehmigung ");
+    const QString longText = words.repeated(100000 / int(words.size()) + 1).left(100000);
+    const QStringList cells = {longText, QStringLiteral("kurz\n") + longText + QStringLiteral("\nEnde"),
+                               QStringLiteral("kurz")};
+    const auto table = [&](bool whole, float angle) {
+        auto f = Make(1200, 800);
+        SetFixed(*f, {cells, cells});
+        for (int i = 0; i < 2; ++i) {
+            auto column = std::make_unique<TNotingColumn>(f->TableFont.get());
+            column->WidthMode = twmAuto;
+            column->WordWrap = false;
+            column->Whole = whole;
+            column->Originals = cells;
+            f->Columns[size_t(i)] = std::move(column);
+        }
+        f->SetAngle(angle);
+        return f;
+    };
+    for (const float angle : {0.0f, 30.0f}) {
+        SCOPED_TRACE(testing::Message() << angle << " degrees");
+        auto shown = table(false, angle), whole = table(true, angle);
+        const QImage a = Render(*shown), b = Render(*whole);
+        EXPECT_EQ(a, b);
+        EXPECT_GT(Ink(a), 1000) << "the cells show text";
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LE(dynamic_cast<TNotingColumn&>(*shown->Columns[size_t(i)]).Longest, 4096 + 10) << i;
+    }
+    // Shown as a column of its greatest width, a line of few characters
+    // stays whole; wrapped, a text is laid out as it is.
+    TTenthMmSurface surface(10, 10);
+    TMVL_TabSpalte column(nullptr);
+    std::unique_ptr<TGPFont> font;
+    auto f = Make();
+    column.MakeCellFont(*surface.G, font, nullptr, f->GetFont());
+    column.WordWrap = false;
+    const QString fitting = QStringLiteral("i").repeated(5000);
+    EXPECT_EQ(column.ShownText(*surface.G, fitting, *font, 1e9f), fitting);
+    EXPECT_EQ(column.ShownText(*surface.G, fitting, *font, 100).size(), 4096);
+    column.WordWrap = true;
+    EXPECT_EQ(column.ShownText(*surface.G, longText, *font, 100), longText);
 }

@@ -4,6 +4,7 @@
 // puts them, and colour cycles run in their order.
 #include "PatternKindTestSupport.h"
 #include "common/ArgbColors.h"
+#include "common/CountingDevice.h"
 #include "fills/FillsStartup.h"
 #include "fills/PatternSupport.h"
 #include "fills/TFillBasic.h"
@@ -248,6 +249,20 @@ TEST_F(PatternDraw, RaysOfAFullTurnShowTheLastOverTheOthers)
     ExpectProbes(I, {{250, 200, Green}, {350, 200, Green}, {360, 230, Green}, {300, 101, Black}, {401, 200, Black}, {300, 310, White}});
 }
 
+// Turns S's first stripe into stripe A, 20 wide, and adds a red stripe B
+// of 20 after it, both without gaps, the list turned by 30 degrees.
+void TwoStripesAt30(TPatternStripes& S)
+{
+    S.Angle = 30;
+    S.GetStripe(0)->Gap = 0;
+    S.GetStripe(0)->Width = 20;
+    auto B = std::make_unique<TPatternStripe>();
+    B->Width = 20;
+    B->Gap = 0;
+    B->Paint = Solid(Red);
+    S.AddStripe(std::move(B));
+}
+
 TEST_F(PatternDraw, StripesAtTheirAngles)
 {
     TPatternStripes S;
@@ -263,14 +278,7 @@ TEST_F(PatternDraw, StripesAtTheirAngles)
     // 30 degrees with two stripes of 20 and no gaps: stripe A's centre
     // lies 10.5 before the field's centre along the normal (sin, cos), B's
     // 9.5 after it; along the stripes the colour stays.
-    S.Angle = 30;
-    S.GetStripe(0)->Gap = 0;
-    S.GetStripe(0)->Width = 20;
-    auto B = std::make_unique<TPatternStripe>();
-    B->Width = 20;
-    B->Gap = 0;
-    B->Paint = Solid(Red);
-    S.AddStripe(std::move(B));
+    TwoStripesAt30(S);
     const QImage A = DrawField(S);
     const double Sn = std::sin(30 * RadPerDegree), Cs = std::cos(30 * RadPerDegree);
     const auto Along = [&](double T, double U, ARGB C) {
@@ -1656,4 +1664,46 @@ TEST_F(PatternDraw, LargeElementsInASmallFieldAreDrawnThereAsTheirTileShowsThem)
     C.Largest = 0;
     Render(1000, 700, [&](TGPGraphics& G) { C.Draw(G, TGPRectF(100, 100, 20000, 20000)); });
     EXPECT_LE(C.Largest, 1000 * 700);
+}
+
+// Stripes without gaps, turned, over a field of 10 m seen through a page:
+// one run of the list is made as wide as the page shows, not as the
+// field's diagonal (which no tile holds, so every one of the 3,500 stripes
+// across the field was filled on its own), and the stripes lie where the
+// walk from the field's corner puts them.
+TEST_F(PatternDraw, StripesOnAFieldOfMetresAreMadeOnlyAsWideAsThePageShows)
+{
+    TPatternStripes S;
+    S.GetStripe(0)->Paint = Solid(Blue);
+    TwoStripesAt30(S);
+    const TGPRectF Field(-50000, -50000, 100000, 100000);
+    const QImage Page = Render(600, 400, [&](TGPGraphics& G) { S.Draw(G, Field); });
+    // The walk starts half the field's diagonal before its centre (0, 0)
+    // along the normal (sin, cos): stripe A's middle 10 after that, B's 20
+    // after A's, every 40.
+    const double Sn = std::sin(30 * RadPerDegree), Cs = std::cos(30 * RadPerDegree);
+    const double First = -std::hypot(100000.0, 100000.0) / 2 + 10;
+    int Probed = 0, Right = 0;
+    for (int Y = 3; Y < 400; Y += 7)
+        for (int X = 3; X < 600; X += 11) {
+            const double T = (X + 0.5) * Sn + (Y + 0.5) * Cs;
+            ARGB Want;
+            if (std::abs(std::remainder(T - First, 40)) < 6)
+                Want = Blue;
+            else if (std::abs(std::remainder(T - First - 20, 40)) < 6)
+                Want = Red;
+            else
+                continue;
+            ++Probed;
+            Right += ColorDistance(PixelAt(Page, X, Y), Want) <= 8;
+        }
+    EXPECT_GT(Probed, 1000);
+    EXPECT_EQ(Right, Probed);
+    TCountDevice Counted(600, 400);
+    {
+        TGPGraphics G(&Counted);
+        G.SetPageUnit(TGPUnit::Pixel);
+        S.Draw(G, Field);
+    }
+    EXPECT_LE(Counted.Engine.Drawings, 4);
 }

@@ -1,10 +1,13 @@
+#include "common/CountingDevice.h"
 #include "common/PixelSupport.h"
 #include "foundation/drawing/GeometryHelpers.h"
 #include "foundation/drawing/PathEffects.h"
 #include "foundation/drawing/PictureEffects.h"
 #include "foundation/drawing/TMyGraphics.h"
 #include "platform/gdiplus/TGPGraphics.h"
+#include "platform/gdiplus/TGPFontFamily.h"
 #include "platform/gdiplus/TGPGraphicsPath.h"
+#include "platform/gdiplus/TGPStringFormat.h"
 #include "platform/gdiplus/TGPImage.h"
 #include "platform/gdiplus/TGPMatrix.h"
 
@@ -154,54 +157,6 @@ TEST(PathEffects, TextBackgroundShapes)
 
 namespace {
 
-// A device of the given size that draws nothing and counts the pixels of
-// the pictures it is given.
-class TPictureCountDevice : public QPaintDevice
-{
-public:
-    TPictureCountDevice(int Width, int Height) : FWidth(Width), FHeight(Height) {}
-    class TEngine : public QPaintEngine
-    {
-    public:
-        TEngine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap& Pixmap, const QRectF&) override
-        {
-            Pixels += double(Pixmap.width()) * Pixmap.height();
-        }
-        void drawImage(const QRectF&, const QImage& Image, const QRectF&, Qt::ImageConversionFlags) override
-        {
-            Pixels += double(Image.width()) * Image.height();
-        }
-        double Pixels = 0;
-    };
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-    double Pixels() const { return FEngine.Pixels; }
-
-protected:
-    int metric(PaintDeviceMetric Metric) const override
-    {
-        switch (Metric) {
-        case PdmWidth: return FWidth;
-        case PdmHeight: return FHeight;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 1;
-        }
-    }
-
-private:
-    int FWidth, FHeight;
-    mutable TEngine FEngine;
-};
-
 // A surface of tenths of a millimetre on Device at 96 dpi, the world's
 // origin at Origin (pixels).
 void OnTenthsAt96(QPaintDevice& Device, QPointF Origin, const std::function<void(TMyGraphics&)>& Draw)
@@ -270,31 +225,27 @@ TEST(PathEffects, TextBackgroundIsMadeOverEachLineAlone)
             G.DrawBitmapRect(Bitmap, D, false, false, false);
         }
     });
-    int Worst = 0;
-    for (int Y = 0; Y < 400; ++Y)
-        for (int X = 0; X < 400; ++X)
-            Worst = std::max(Worst, ColorDistance(PixelAt(Drawn, X, Y), PixelAt(Whole, X, Y)));
-    EXPECT_LE(Worst, 2);
+    EXPECT_LE(LargestDistance(Drawn, Whole), 2);
     EXPECT_GT(ColorDistance(PixelAt(Drawn, 200, 200 - 27), White), 40) << "a line's background shows";
 
     // The pictures made: about the lines' own size.
     double LinesArea = 0;
     for (const TGPRectF& L : Text.Lines)
         LinesArea += (double(L.Width) + 2 * 15 + 2 * 20 + 8) * (double(L.Height) + 2 * 10 + 8);
-    TPictureCountDevice Counting(400, 400);
+    TCountDevice Counting(400, 400);
     OnTenthsAt96(Counting, QPointF(200, 200), [&](TMyGraphics& G) { Text.Draw(G); });
-    EXPECT_GT(Counting.Pixels(), 0);
-    EXPECT_LE(Counting.Pixels(), LinesArea);
+    EXPECT_GT(Counting.Engine.Pixels, 0);
+    EXPECT_LE(Counting.Engine.Pixels, LinesArea);
 
     // On a field of 10 m only what shows of a line is made, and it shows.
     const TGPRectF Huge(-50000, -50000, 100000, 100000);
     const TGPRectF Line(-49000, -40, 98000, 80);
-    TPictureCountDevice Small(400, 300);
+    TCountDevice Small(400, 300);
     OnTenthsAt96(Small, QPointF(200, 150), [&](TMyGraphics& G) {
         DrawTextBackground(G, Huge, Line, 0.5f, 1, 20, 10, 15, 0xC02060A0);
     });
-    EXPECT_GT(Small.Pixels(), 0);
-    EXPECT_LE(Small.Pixels(), (400 * 254 / 96 + 16) * (80 + 2 * 10 + 8));
+    EXPECT_GT(Small.Engine.Pixels, 0);
+    EXPECT_LE(Small.Engine.Pixels, (400 * 254 / 96 + 16) * (80 + 2 * 10 + 8));
     QImage Shown(400, 300, QImage::Format_ARGB32_Premultiplied);
     Shown.fill(Qt::white);
     OnTenthsAt96(Shown, QPointF(200, 150), [&](TMyGraphics& G) {
@@ -509,10 +460,7 @@ TEST(PathEffects, ASoftShadowIsBlurredOverWhatShowsAndLooksAsBlurredWhole)
         OnTenths(Whole, C.Dpi, Origin, [&](TMyGraphics& G) {
             SoftShadowOverTheWhole(G, Field, C.Color, C.Distance);
         });
-        int Worst = 0;
-        for (int Y = 0; Y < Side; ++Y)
-            for (int X = 0; X < Side; ++X)
-                Worst = std::max(Worst, ColorDistance(PixelAt(Drawn, X, Y), PixelAt(Whole, X, Y)));
+        const int Worst = LargestDistance(Drawn, Whole);
         std::printf("soft shadow at %d dpi, distance %g: largest difference %d\n", C.Dpi, double(C.Distance), Worst);
         EXPECT_LE(Worst, C.Within) << C.Dpi << " dpi, distance " << C.Distance;
         const QPointF Below = Origin + QPointF(300 + C.Distance / 2, 400 + C.Distance / 2) / 254.0 * C.Dpi;
@@ -523,12 +471,12 @@ TEST(PathEffects, ASoftShadowIsBlurredOverWhatShowsAndLooksAsBlurredWhole)
     // lower right corner.
     TGPGraphicsPath A4;
     A4.AddRectangle(TGPRectF(0, 0, 2100, 2970));
-    TPictureCountDevice Window(300, 200);
+    TCountDevice Window(300, 200);
     OnTenthsAt96(Window, QPointF(-2100 * 96 / 254.0 + 150, -2970 * 96 / 254.0 + 100), [&](TMyGraphics& G) {
         DrawPathShadow(G, A4, 0xFF303030, true, 0, 30, 0);
     });
-    EXPECT_GT(Window.Pixels(), 0);
-    EXPECT_LE(Window.Pixels(), (300 + 40) * (200 + 40));
+    EXPECT_GT(Window.Engine.Pixels, 0);
+    EXPECT_LE(Window.Engine.Pixels, (300 + 40) * (200 + 40));
 }
 
 // A glow is worked only near the outline: around a field of 10 m seen
@@ -545,21 +493,70 @@ TEST(PathEffects, AGlowIsMadeOnlyNearTheOutline)
     };
     TGPGraphicsPath Huge;
     Huge.AddRectangle(TGPRectF(-50000, -50000, 100000, 100000));
-    TPictureCountDevice Window(400, 300);
+    TCountDevice Window(400, 300);
     GlowAround(Huge, Window);
-    EXPECT_EQ(Window.Pixels(), 0);
+    EXPECT_EQ(Window.Engine.Pixels, 0);
 
     // The outline runs down the window's middle.
     TGPGraphicsPath Half;
     Half.AddRectangle(TGPRectF(-50000, -50000, 50000, 100000));
-    TPictureCountDevice Crossed(400, 300);
+    TCountDevice Crossed(400, 300);
     GlowAround(Half, Crossed);
-    EXPECT_GT(Crossed.Pixels(), 0);
-    EXPECT_LE(Crossed.Pixels(), 2 * 64 * 300);
+    EXPECT_GT(Crossed.Engine.Pixels, 0);
+    EXPECT_LE(Crossed.Engine.Pixels, 2 * 64 * 300);
     QImage Shown(400, 300, QImage::Format_ARGB32_Premultiplied);
     Shown.fill(Qt::white);
     GlowAround(Half, Shown);
     EXPECT_NE(PixelAt(Shown, 202, 150), White) << "the glow shows beside the outline";
     EXPECT_EQ(PixelAt(Shown, 190, 150), White) << "not inside the field";
     EXPECT_EQ(PixelAt(Shown, 300, 150), White) << "nor far from it";
+}
+
+// The letters' inner line, clipped to the letters: where its pen is wider
+// than any letter (the dialog's widest line on a usual size) it covers
+// them, and they are filled, not stroked along every curve; the picture is
+// the same as the stroke's. A pen narrower than the letters still strokes.
+TEST(PathEffects, AnInnerLineWiderThanTheLettersFillsThem)
+{
+    TGPGraphicsPath Letters;
+    TGPStringFormat Format;
+    Letters.AddString(QStringLiteral("Titel 1 Ogb"), TGPFontFamily(QStringLiteral("DejaVu Sans")), FontStyleRegular, 40,
+                      TGPPointF(-250, -40), &Format);
+    // The letters are at most about 16 units (half their height) from their
+    // outline: no point lies deeper than half the narrower side of its
+    // figure's box.
+    EXPECT_GT(DeepestInside(Letters), 5);
+    EXPECT_LT(DeepestInside(Letters), 20);
+    EXPECT_EQ(DeepestInside(Square(0, 0, 30)), 15);
+    const auto Inner = [&](float Band, float Half) {
+        return [&Letters, Band, Half](TMyGraphics& G) {
+            G.RotateTransform(30);
+            DrawPathDoubleOutlineInside(G, Letters, 0xC0FF0000, false, Band, Half, 0xFF0000FF);
+        };
+    };
+    const auto Stroked = [&](float Band, float Half) {
+        return [&Letters, Band, Half](TMyGraphics& G) {
+            G.RotateTransform(30);
+            G.SetClip(Letters, TGPCombineMode::Intersect);
+            DrawPathDoubleOutline(G, Letters, 0xC0FF0000, false, Band, Half, 0xFF0000FF);
+        };
+    };
+    for (const auto& [Band, Half] : {std::pair{1.0f, 60.0f}, std::pair{60.0f, 60.0f}, std::pair{1.0f, 2.0f}}) {
+        SCOPED_TRACE(::testing::Message() << Band << " " << Half);
+        QImage Filled(400, 300, QImage::Format_ARGB32_Premultiplied), Old(400, 300, QImage::Format_ARGB32_Premultiplied);
+        Filled.fill(Qt::white);
+        Old.fill(Qt::white);
+        OnTenthsAt96(Filled, QPointF(200, 150), Inner(Band, Half));
+        OnTenthsAt96(Old, QPointF(200, 150), Stroked(Band, Half));
+        EXPECT_LE(LargestDistance(Filled, Old), 1);
+        TCountDevice Counted(400, 300);
+        OnTenthsAt96(Counted, QPointF(200, 150), Inner(Band, Half));
+        TCountDevice Along(400, 300);
+        OnTenthsAt96(Along, QPointF(200, 150), Stroked(Band, Half));
+        if (Half > 20)
+            EXPECT_LE(Counted.Engine.Elements, 10) << "two boxes filled";
+        else
+            EXPECT_GT(Counted.Engine.Elements, 100) << "the narrow line is stroked";
+        EXPECT_GT(Along.Engine.Elements, 100);
+    }
 }

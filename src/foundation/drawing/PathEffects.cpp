@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 void StrokeCovering(TGPGraphics& G, const TGPPen& Pen, const TGPGraphicsPath& Path)
@@ -469,6 +470,87 @@ void DrawPathDoubleOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Inn
     Pen.SetColor(InnerColor);
     Pen.SetWidth(2 * InnerHalfWidth);
     StrokeCovering(G, Pen, Path);
+}
+
+double DeepestInside(const TGPGraphicsPath& Path)
+{
+    const std::vector<TGPPointF>& Points = Path.GetPathPoints();
+    const std::vector<quint8>& Types = Path.GetPathTypes();
+    double Deepest = 0;
+    // The box of each figure's points (its curves' control points too: a
+    // larger box, a safe bound).
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    const auto EndFigure = [&] { Deepest = std::max(Deepest, std::min(Right - Left, Bottom - Top) / 2); };
+    for (size_t I = 0; I < Points.size() && I < Types.size(); ++I) {
+        const double X = Points[I].X, Y = Points[I].Y;
+        if (!std::isfinite(X) || !std::isfinite(Y))
+            return std::numeric_limits<double>::infinity();
+        if ((Types[I] & PathPointTypePathTypeMask) == PathPointTypeStart) {
+            if (I > 0)
+                EndFigure();
+            Left = Right = X;
+            Top = Bottom = Y;
+        } else {
+            Left = std::min(Left, X);
+            Right = std::max(Right, X);
+            Top = std::min(Top, Y);
+            Bottom = std::max(Bottom, Y);
+        }
+    }
+    if (!Points.empty())
+        EndFigure();
+    return Deepest;
+}
+
+namespace {
+
+// The length in world units of the longest step one device pixel can be:
+// one over the world's smallest scale on the device.
+double DevicePixelInWorld(const TGPGraphics& G)
+{
+    const QTransform T = G.WorldToDevice();
+    const double A = T.m11(), B = T.m12(), C = T.m21(), D = T.m22();
+    const double Sum = A * A + B * B + C * C + D * D, Det = A * D - B * C;
+    const double Least = std::sqrt(std::max(0.0, (Sum - std::sqrt(std::max(0.0, Sum * Sum - 4 * Det * Det))) / 2));
+    return Least > 0 ? 1 / Least : std::numeric_limits<double>::infinity();
+}
+
+// Pen's stroke along Path where the clip, cut to the path, lets it through.
+// A pen whose half reaches from the outline past every point inside the
+// path by Margin covers all the clip lets through: the box of the path's
+// points grown by Margin is filled instead (the same pixels, the clip laid
+// out whole as for the stroke; stroking every curve of a text with a pen
+// wider than its letters costs many times a fill).
+void StrokeInside(TGPGraphics& G, const TGPPen& Pen, const TGPGraphicsPath& Path, double Deepest, double Margin)
+{
+    const std::vector<TGPPointF>& Points = Path.GetPathPoints();
+    if (Pen.GetWidth() / 2 >= Deepest + Margin && !Points.empty()) {
+        const auto [Left, Right] = std::minmax_element(Points.begin(), Points.end(),
+                                                       [](const TGPPointF& A, const TGPPointF& B) { return A.X < B.X; });
+        const auto [Top, Bottom] = std::minmax_element(Points.begin(), Points.end(),
+                                                       [](const TGPPointF& A, const TGPPointF& B) { return A.Y < B.Y; });
+        TGPSolidBrush Brush(Pen.GetColor());
+        G.FillRectangle(Brush, TGPRectF(float(Left->X - Margin), float(Top->Y - Margin),
+                                        float(Right->X - Left->X + 2 * Margin), float(Bottom->Y - Top->Y + 2 * Margin)));
+        return;
+    }
+    StrokeCovering(G, Pen, Path);
+}
+
+} // namespace
+
+void DrawPathDoubleOutlineInside(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB InnerColor, bool RoundJoins,
+                                 float OuterBand, float InnerHalfWidth, ARGB OuterColor)
+{
+    TStateGuard State(G);
+    G.SetClip(Path, TGPCombineMode::Intersect);
+    HighQuality(G);
+    const double Deepest = DeepestInside(Path), Margin = 4 * DevicePixelInWorld(G);
+    TGPPen Pen = MakeJoinPen(OuterColor, 2 * (OuterBand + InnerHalfWidth), RoundJoins, TGPLineJoin::MiterClipped);
+    StrokeInside(G, Pen, Path, Deepest, Margin);
+    Pen.SetColor(InnerColor);
+    Pen.SetWidth(2 * InnerHalfWidth);
+    StrokeInside(G, Pen, Path, Deepest, Margin);
 }
 
 void DrawPathHaloOutline(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB OutlineColor, bool RoundJoins,

@@ -58,6 +58,14 @@ void StrokeCovering(TGPGraphics& Graphics, const TGPPen& Pen, const TGPGraphicsP
 
 void DrawPathDoubleOutline(TGPGraphics& Graphics, const TGPGraphicsPath& Path, ARGB InnerColor, bool RoundJoins,
                            float OuterBand, float InnerHalfWidth, ARGB OuterColor);
+// The same double outline where it lies inside Path (the letters' inner
+// line): clipped to the path.
+void DrawPathDoubleOutlineInside(TGPGraphics& Graphics, const TGPGraphicsPath& Path, ARGB InnerColor, bool RoundJoins,
+                                 float OuterBand, float InnerHalfWidth, ARGB OuterColor);
+// The farthest a point inside Path can lie from its outline, at most: a
+// point inside lies inside one of its figures, and a line across from it
+// meets that figure's edge within half the narrower side of its box.
+double DeepestInside(const TGPGraphicsPath& Path);
 void DrawPathHaloOutline(TGPGraphics& Graphics, const TGPGraphicsPath& Path, ARGB OutlineColor, bool RoundJoins,
                          float HaloSize, float OutlineWidth, ARGB HaloColor);
 // Rings fading outwards over Width - Width * SolidRatio, then a solid band of

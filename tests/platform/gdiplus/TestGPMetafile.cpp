@@ -8,6 +8,7 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/TGPMetafile.h"
 
+#include "common/CountingDevice.h"
 #include "common/FarMetafiles.h"
 #include "common/PixelSupport.h"
 #include "common/RunLengthDib.h"
@@ -419,62 +420,33 @@ TEST(GPMetafile, RunLengthBitmapsOfMetafilesDraw)
 
 namespace {
 
-// A device of 400 x 300 pixels that records how far the shapes it is given
-// reach on it.
-class TReachDevice : public QPaintDevice
+// An engine that records how far the shapes it is given reach on its
+// device.
+class TReachEngine : public TNoDrawEngine
 {
 public:
-    class TEngine : public QPaintEngine
+    void updateState(const QPaintEngineState& State) override
     {
-    public:
-        TEngine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState& State) override
-        {
-            if (State.state() & DirtyTransform)
-                FTransform = State.transform();
-        }
-        void drawPath(const QPainterPath& Path) override { Reach |= FTransform.mapRect(Path.controlPointRect()); }
-        void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode) override
-        {
-            Reach |= FTransform.map(QPolygonF(QList<QPointF>(Points, Points + Count))).boundingRect();
-        }
-        void drawPixmap(const QRectF& Target, const QPixmap&, const QRectF&) override
-        {
-            Reach |= FTransform.mapRect(Target);
-        }
-        void drawImage(const QRectF& Target, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
-        {
-            Reach |= FTransform.mapRect(Target);
-        }
-        QRectF Reach;
-
-    private:
-        QTransform FTransform;
-    };
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-    QRectF Reach() const { return FEngine.Reach; }
-
-protected:
-    int metric(PaintDeviceMetric Metric) const override
-    {
-        switch (Metric) {
-        case PdmWidth: return FarMetafiles::Width;
-        case PdmHeight: return FarMetafiles::Height;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 1;
-        }
+        if (State.state() & DirtyTransform)
+            FTransform = State.transform();
     }
+    void drawPath(const QPainterPath& Path) override { Reach |= FTransform.mapRect(Path.controlPointRect()); }
+    void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode) override
+    {
+        Reach |= FTransform.map(QPolygonF(QList<QPointF>(Points, Points + Count))).boundingRect();
+    }
+    void drawPixmap(const QRectF& Target, const QPixmap&, const QRectF&) override
+    {
+        Reach |= FTransform.mapRect(Target);
+    }
+    void drawImage(const QRectF& Target, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+    {
+        Reach |= FTransform.mapRect(Target);
+    }
+    QRectF Reach;
 
 private:
-    mutable TEngine FEngine;
+    QTransform FTransform;
 };
 
 } // namespace
@@ -490,12 +462,12 @@ TEST(GPMetafile, RecordsReachingFarAreCutToTheDevice)
         SCOPED_TRACE(C.Name);
         const TGPMetafile Meta(C.Bytes);
         ASSERT_EQ(Meta.GetLastStatus(), TGPStatus::Ok);
-        TReachDevice Device;
+        TEngineDevice<TReachEngine> Device(FarMetafiles::Width, FarMetafiles::Height);
         {
             QPainter Painter(&Device);
             Meta.Play(Painter, QRectF(0, 0, FarMetafiles::Width, FarMetafiles::Height));
         }
-        const QRectF Reach = Device.Reach();
+        const QRectF Reach = Device.Engine.Reach;
         for (const double Side : {Reach.left(), Reach.top(), Reach.right(), Reach.bottom()})
             EXPECT_LT(std::abs(Side), 20000);
         const QImage Drawn = DrawnAt(Meta, QSize(FarMetafiles::Width, FarMetafiles::Height));
