@@ -4,17 +4,11 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -65,101 +59,13 @@ int ConditionOf(SANE_Status Status)
     throw ETwainError(QStringLiteral("DS Fehler in %1:\r%2").arg(QLatin1String(Operation), TTwain32::ConditionText(Condition)));
 }
 
-// The numbers of this process's descriptors, other than Except, that write
-// into the pipe whose read end is ReadFd.
-std::vector<int> PipeWriteEnds(int ReadFd, const struct stat& Pipe)
-{
-    std::vector<int> ends;
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir)
-        return ends;
-    while (const dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end || fd == ReadFd || fd == dirfd(dir))
-            continue;
-        struct stat s;
-        if (fstat(int(fd), &s) != 0 || s.st_dev != Pipe.st_dev || s.st_ino != Pipe.st_ino)
-            continue;
-        const int flags = fcntl(int(fd), F_GETFL);
-        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY)
-            ends.push_back(int(fd));
-    }
-    closedir(dir);
-    return ends;
-}
-
-// Whether a thread of this process waits inside a write into one of Ends:
-// the kernel names the call and its descriptor of a thread that is not running.
-bool AThreadWritesInto(const std::vector<int>& Ends)
-{
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir)
-        return false;
-    bool found = false;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        char path[320];
-        std::snprintf(path, sizeof path, "/proc/self/task/%s/syscall", entry->d_name);
-        const int fd = open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char text[128] = {};
-        const ssize_t got = read(fd, text, sizeof text - 1);
-        close(fd);
-        long call = -1;
-        unsigned long first = 0;
-        if (got > 0 && std::sscanf(text, "%ld 0x%lx", &call, &first) == 2 && call == SYS_write
-            && std::find(Ends.begin(), Ends.end(), int(first)) != Ends.end()) {
-            found = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-// Backends that read in a thread of their own stop that thread at whatever
-// point it has reached when the scan is cancelled (an asynchronous thread
-// cancellation). A thread stopped while it holds a lock of the C library
-// (the allocator's, the locale's) leaves it locked for ever, and the process
-// hangs at its next use, at the latest when it ends. A thread waiting in its
-// write into a full pipe holds none. So before a frame is cancelled, its data
-// is left unread until the backend's writer is seen waiting in that write,
-// or has closed its end, for at most a few seconds. Where the data does not
-// come through a pipe the reading could watch, the frame is left unread for
-// a moment, in which such a thread fills its pipe and waits in its write.
-void LetTheWriterWait(int ReadFd)
-{
-    struct stat pipe;
-    if (ReadFd < 0 || fstat(ReadFd, &pipe) != 0 || !S_ISFIFO(pipe.st_mode)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return;
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        const std::vector<int> ends = PipeWriteEnds(ReadFd, pipe);
-        if (ends.empty() || AThreadWritesInto(ends) || std::chrono::steady_clock::now() >= until)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// An open device, closed when it goes; a frame still being read is cancelled
-// only once the backend's reading thread can be stopped safely.
+// An open device, closed when it goes.
 struct TDevice
 {
     SANE_Handle Handle = nullptr;
-    // Whether a frame has started and not yet reached its end, and the
-    // descriptor its data comes through (-1 where the device names none).
-    bool FrameOpen = false;
-    int FrameFd = -1;
     ~TDevice()
     {
         if (Handle) {
-            if (FrameOpen)
-                LetTheWriterWait(FrameFd);
             sane_cancel(Handle);
             sane_close(Handle);
         }
@@ -237,8 +143,6 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             return;
         if (s != SANE_STATUS_GOOD)
             RaiseTransferError(ConditionOf(s));
-        device.FrameOpen = true;
-        device.FrameFd = -1;
         SANE_Parameters p;
         if ((s = sane_get_parameters(device.Handle, &p)) != SANE_STATUS_GOOD)
             RaiseTransferError(ConditionOf(s));
@@ -253,8 +157,6 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
                               && sane_get_select_fd(device.Handle, &fd) == SANE_STATUS_GOOD && fd >= 0;
         if (!waitable)
             sane_set_io_mode(device.Handle, SANE_FALSE);
-        else
-            device.FrameFd = fd;
         const bool separate = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
         const int frames = separate ? 3 : 1;
         const qint64 expected = p.lines > 0 ? qint64(p.bytes_per_line) * p.lines : 0;
@@ -264,10 +166,16 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         std::vector<SANE_Byte> buffer(65536);
         for (;;) {
-            // Broken off in the middle of a frame: the device cancels it
-            // once its reading thread can be stopped safely.
-            if (Job.Cancelled())
+            if (Job.Cancelled()) {
+                // Broken off in the middle of a frame. Backends that read in
+                // a thread of their own cancel that thread at any point when
+                // the scan is cancelled, which can leave the process's
+                // allocator locked if it is allocating just then; left
+                // unread for a moment, such a thread has filled its pipe and
+                // waits in its write instead.
+                std::this_thread::sleep_for(std::chrono::milliseconds(CancelLookMs));
                 return;
+            }
             if (waitable) {
                 pollfd ready{fd, POLLIN, 0};
                 if (poll(&ready, 1, CancelLookMs) == 0)
@@ -275,14 +183,10 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             }
             SANE_Int length = 0;
             s = sane_read(device.Handle, buffer.data(), SANE_Int(buffer.size()), &length);
-            if (s == SANE_STATUS_EOF) {
-                device.FrameOpen = false;
+            if (s == SANE_STATUS_EOF)
                 break;
-            }
-            if (s == SANE_STATUS_CANCELLED) {
-                device.FrameOpen = false;
+            if (s == SANE_STATUS_CANCELLED)
                 return;
-            }
             if (s != SANE_STATUS_GOOD)
                 RaiseTransferError(ConditionOf(s));
             data.append(reinterpret_cast<const char*>(buffer.data()), length);
