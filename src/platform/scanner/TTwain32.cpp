@@ -101,9 +101,6 @@ constexpr int EndPatienceMs = 1000;
 // How long a scan waits for data before it looks again whether it was
 // cancelled, where the device can say when data is there.
 constexpr int CancelLookMs = 100;
-// How long a scan broken off in the middle of a frame goes on reading the
-// frame to its end before it cancels the device.
-constexpr int DrainLimitS = 30;
 
 [[noreturn]] void RaiseTransferError(int Condition)
 {
@@ -168,25 +165,14 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
         if (p.lines > 0)
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
         std::vector<SANE_Byte> buffer(65536);
-        // A scan broken off in the middle of a frame reads the rest of the
-        // frame and drops it, so that the frame ends as every frame does.
-        // Backends that read in a thread of their own stop that thread by
-        // an asynchronous cancellation when a scan is cancelled, wherever it
-        // stands; a thread stopped inside the C library leaves its lock (the
-        // allocator's, the locale's) held for ever, and the program hangs at
-        // its next use or at its end. The interface does not wait for this:
-        // it left the job at "Abbrechen". Only a device that is still
-        // sending after DrainLimitS is cancelled, after a moment in which
-        // such a thread fills its pipe and waits in its write.
-        bool draining = false;
-        std::chrono::steady_clock::time_point drainEnd;
         for (;;) {
-            if (Job.Cancelled() && !draining) {
-                draining = true;
-                drainEnd = std::chrono::steady_clock::now() + std::chrono::seconds(DrainLimitS);
-                data = QByteArray();
-            }
-            if (draining && std::chrono::steady_clock::now() >= drainEnd) {
+            if (Job.Cancelled()) {
+                // Broken off in the middle of a frame. Backends that read in
+                // a thread of their own cancel that thread at any point when
+                // the scan is cancelled, which can leave the process's
+                // allocator locked if it is allocating just then; left
+                // unread for a moment, such a thread has filled its pipe and
+                // waits in its write instead.
                 std::this_thread::sleep_for(std::chrono::milliseconds(CancelLookMs));
                 return;
             }
@@ -197,10 +183,6 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
             }
             SANE_Int length = 0;
             s = sane_read(device.Handle, buffer.data(), SANE_Int(buffer.size()), &length);
-            if (draining && s != SANE_STATUS_GOOD)
-                return;
-            if (draining)
-                continue;
             if (s == SANE_STATUS_EOF)
                 break;
             if (s == SANE_STATUS_CANCELLED)
