@@ -790,6 +790,41 @@ TEST_F(TPictureDialogFixture, AScanRunsWhileTheDialogAnswersAndAbbrechenLeavesIt
     FreeSharedTwain();
 }
 
+// A scanner helper that ends in the middle of the scan, or sends what is no
+// answer: the dialog says "Der Scanner antwortet nicht." and keeps its
+// picture.
+TEST_F(TPictureDialogFixture, AScannerHelperThatDiesOrSendsGarbageIsReportedAndChangesNothing)
+{
+    FreeSharedTwain();
+    TTwain32::UseHelper(QStringLiteral(MV_FAKE_SCANNER_HELPER));
+    const QByteArray Stored = Record(Picture);
+    for (const char* Mode : {"dies", "garbage"}) {
+        SCOPED_TRACE(Mode);
+        qputenv("MV_FAKE_SCANNER", Mode);
+        CreateSharedTwain(QStringLiteral("Mervalo"));
+        {
+            TOpenBilder Open(Picture);
+            QString Title, Text;
+            WhenShownOver(&Open.D, [&](QDialog* M) {
+                Title = M->windowTitle();
+                Text = MessageWindowText(M);
+                M->accept();
+            });
+            Click(Open.D.BtnBQScanner);
+            RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
+            EXPECT_EQ(Title, QStringLiteral("Fehler!"));
+            EXPECT_EQ(Text, TTwain32::MsgNoAnswer());
+            EXPECT_EQ(Open.D.SourcePicture().size(), QSize(160, 100));
+            EXPECT_EQ(Open.D.TxtBQDatei->text(), Picture.Verzeichnis + Picture.DateiName);
+            EXPECT_TRUE(Open.End(Open.D.BtnUebernehmen));
+        }
+        FreeSharedTwain();
+    }
+    EXPECT_EQ(Record(Picture), Stored);
+    qunsetenv("MV_FAKE_SCANNER");
+    TTwain32::UseHelper(QString());
+}
+
 // A device search whose backend waits (as network backends wait for their
 // discovery) runs while the dialog serves its events, with the status
 // window; "Abbrechen" ends the wait and nothing else happens. The next click

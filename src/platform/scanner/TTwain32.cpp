@@ -1,10 +1,20 @@
 #include "platform/scanner/TTwain32.h"
 #include "platform/base/PictureLimits.h"
+#include "platform/scanner/ScanProtocol.h"
 
+// SANE's status and frame codes only: the program never calls SANE itself.
 #include <sane/sane.h>
-#include <sane/saneopts.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,10 +23,15 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 namespace {
+
+namespace SP = ScanProtocol;
 
 // Whether a picture of that many lines fits the one allocation limit of
 // pictures, with the received frame data beside its 32-bit pixels: beyond
@@ -38,7 +53,7 @@ void RefuseTooLarge(const SANE_Parameters& P)
 }
 
 // The condition code of a failure of the device layer.
-int ConditionOf(SANE_Status Status)
+int ConditionOf(int Status)
 {
     switch (Status) {
     case SANE_STATUS_GOOD: return 0;
@@ -59,47 +74,22 @@ int ConditionOf(SANE_Status Status)
     throw ETwainError(QStringLiteral("DS Fehler in %1:\r%2").arg(QLatin1String(Operation), TTwain32::ConditionText(Condition)));
 }
 
-// An open device, closed when it goes.
-struct TDevice
-{
-    SANE_Handle Handle = nullptr;
-    ~TDevice()
-    {
-        if (Handle) {
-            sane_cancel(Handle);
-            sane_close(Handle);
-        }
-    }
-};
-
-// The scan resolution of an open device in dots per inch; 0 when it has no
-// such option.
-double Resolution(SANE_Handle Handle)
-{
-    for (SANE_Int n = 1;; ++n) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(Handle, n);
-        if (!d)
-            return 0;
-        if (!d->name || std::strcmp(d->name, SANE_NAME_SCAN_RESOLUTION) != 0 || d->size < SANE_Int(sizeof(SANE_Word)))
-            continue;
-        std::vector<SANE_Word> value(size_t(d->size) / sizeof(SANE_Word) + 1, 0);
-        if (sane_control_option(Handle, n, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
-            return 0;
-        if (d->type == SANE_TYPE_FIXED)
-            return SANE_UNFIX(value[0]);
-        if (d->type == SANE_TYPE_INT)
-            return value[0];
-        return 0;
-    }
-}
-
-
-// How long the interface thread waits at the program's end for a job still
-// inside a backend (a device search waiting for network discovery): longer
-// and the program would not end promptly.
+// How long the interface thread waits at the program's end for the
+// scanner's worker (a device search waiting for network discovery holds
+// it): longer and the program would not end promptly.
 constexpr int EndPatienceMs = 1000;
-// How long a scan waits for data before it looks again whether it was
-// cancelled, where the device can say when data is there.
+// How long the helper has to end once asked at the end, before it is killed.
+constexpr int HelperEndPatienceMs = 500;
+// How long a broken-off scan gives the helper to stop the device and end
+// before it is killed: a backend's reading thread stopped inside a library
+// can leave it hanging.
+constexpr int CancelPatienceMs = 1000;
+// How long a helper may take to start, and to close a device after its
+// last frame.
+constexpr int StartPatienceMs = 10000;
+constexpr int ClosePatienceMs = 2000;
+// How long a wait for the helper goes before it looks again whether its
+// job was cancelled.
 constexpr int CancelLookMs = 100;
 
 [[noreturn]] void RaiseTransferError(int Condition)
@@ -107,56 +97,271 @@ constexpr int CancelLookMs = 100;
     RaiseDsError("Native Transfer", Condition);
 }
 
-// Reads one picture from the device Name into Job.Picture; leaves it null
-// when the job was cancelled or the source closed without a picture.
-void ScanInto(TScanJob& Job, const QByteArray& Name)
+// Raised inside a scan when the user broke it off.
+struct TBrokenOff
 {
-    if (Job.Cancelled())
-        return;
-    TDevice device;
-    if (SANE_Status s = sane_open(Name.constData(), &device.Handle); s != SANE_STATUS_GOOD) {
-        device.Handle = nullptr;
-        RaiseDsError("Open", ConditionOf(s));
-    }
-    const double dpi = Resolution(device.Handle);
+};
 
-    // A picture the device already says will be too large is refused before
-    // the scan starts: no scan is begun only to be broken off at once. Some
-    // backends read in a thread of their own that they cancel at any point,
-    // which can leave the process's allocator locked; a scan that is never
-    // started has nothing to cancel. The device's figures are an estimate
-    // here, so the frame is checked again once it has started.
+} // namespace
+
+// The program's helper process that runs the SANE backends
+// (mervalo-scanner), used from the scanner's worker only. It is started
+// on demand, and ended after every scan that did not end cleanly; what it
+// sends is checked like any outside input.
+class TScanHelper
+{
+public:
+    struct TMessage
     {
-        SANE_Parameters p;
-        if (sane_get_parameters(device.Handle, &p) == SANE_STATUS_GOOD && p.pixels_per_line > 0 && p.bytes_per_line > 0)
-            RefuseTooLarge(p);
+        SP::TType Type;
+        std::string Payload;
+    };
+
+    explicit TScanHelper(QByteArray Path) : FPath(std::move(Path)) {}
+    ~TScanHelper() { End(false, 0); }
+    TScanHelper(const TScanHelper&) = delete;
+    TScanHelper& operator=(const TScanHelper&) = delete;
+
+    // Starts the helper when it does not run; whether it runs with SANE
+    // started.
+    bool Start()
+    {
+        if (FPid > 0)
+            return true;
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        char* argv[] = {FPath.data(), nullptr};
+        pid_t pid = -1;
+        const int failed = posix_spawn(&pid, FPath.constData(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (failed) {
+            close(fds[0]);
+            return false;
+        }
+        FPid = pid;
+        FFd = fds[0];
+        try {
+            const TMessage ready = Receive(nullptr, StartPatienceMs);
+            SP::TReader reader(ready.Payload.data(), ready.Payload.size());
+            int32_t status = -1;
+            if (ready.Type != SP::Ready || !reader.Int(status) || !reader.AtEnd())
+                Fail();
+            if (status != SANE_STATUS_GOOD) {
+                End(false, HelperEndPatienceMs);
+                return false;
+            }
+        } catch (const ETwainError&) {
+            return false;
+        }
+        return true;
     }
 
-    // The frames of one picture: one grey or RGB frame, or three frames of
-    // red, green and blue.
+    // Starts the helper when it does not run, or raises the German message.
+    void Require()
+    {
+        if (!Start())
+            throw ETwainError(TTwain32::MsgNoAnswer());
+    }
+
+    // Sends a request; a helper that has gone is ended and the German
+    // message raised.
+    void Send(SP::TType Type, const char* Payload = nullptr, size_t Size = 0)
+    {
+        if (FPid <= 0 || !SP::Send(FFd, Type, Payload ? Payload : "", Size))
+            Fail();
+    }
+
+    // The helper's next message. The wait lasts at most PatienceMs (no
+    // limit when negative) and, for the job given, until it is cancelled
+    // (raising TBrokenOff). A helper that has gone, sends a message beyond
+    // the bounds or does not answer in time is ended and the German message
+    // raised.
+    TMessage Receive(const TScanJob* Job, int PatienceMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(PatienceMs, 0));
+        for (;;) {
+            if (FRead - FTaken >= SP::HeaderSize) {
+                const char* at = FBuffer.data() + FTaken;
+                const uint32_t size = SP::PayloadSize(at);
+                if (size > SP::MaxPayload)
+                    Fail();
+                if (FRead - FTaken >= SP::HeaderSize + size) {
+                    TMessage message{SP::TType(at[4]), std::string(at + SP::HeaderSize, size)};
+                    FTaken += SP::HeaderSize + size;
+                    return message;
+                }
+            }
+            if (Job && Job->Cancelled())
+                throw TBrokenOff();
+            int wait = CancelLookMs;
+            if (PatienceMs >= 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+                if (left <= 0)
+                    Fail();
+                wait = int(std::min<long long>(wait, left));
+            }
+            if (FPid <= 0)
+                Fail();
+            pollfd ready{FFd, POLLIN, 0};
+            const int polled = poll(&ready, 1, wait);
+            if (polled < 0 && errno != EINTR)
+                Fail();
+            if (polled <= 0)
+                continue;
+            // Room for the largest message and one more chunk; what was
+            // taken goes first.
+            if (FTaken > 0) {
+                std::memmove(FBuffer.data(), FBuffer.data() + FTaken, FRead - FTaken);
+                FRead -= FTaken;
+                FTaken = 0;
+            }
+            if (FBuffer.size() < FRead + ReadChunk)
+                FBuffer.resize(FRead + ReadChunk);
+            const ssize_t n = recv(FFd, FBuffer.data() + FRead, ReadChunk, 0);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                Fail();
+            FRead += size_t(n);
+        }
+    }
+
+    // Ends the helper: asks it to (a cancel of the device's scan, or the end
+    // of the connection), reading and dropping what it still sends, and
+    // kills it when it has not ended within PatienceMs.
+    void End(bool Cancel, int PatienceMs)
+    {
+        if (FPid <= 0)
+            return;
+        if (Cancel)
+            SP::Send(FFd, SP::Cancel, "", 0);
+        else
+            shutdown(FFd, SHUT_WR);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PatienceMs);
+        bool ended = Reaped();
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{FFd, POLLIN, 0};
+            char dropped[65536];
+            if (poll(&ready, 1, 10) > 0 && recv(FFd, dropped, sizeof dropped, 0) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ended = Reaped();
+        }
+        if (!ended) {
+            kill(FPid, SIGKILL);
+            // A process killed ends at once unless the kernel holds it in a
+            // device's call; it is not waited for beyond a moment then.
+            for (int tries = 0; tries < 400 && !Reaped(); ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        close(FFd);
+        FFd = -1;
+        FPid = -1;
+        FRead = FTaken = 0;
+        FBuffer.clear();
+    }
+
+    // Ends the helper and raises the German message of a helper that does
+    // not answer.
+    [[noreturn]] void Fail()
+    {
+        End(false, 0);
+        throw ETwainError(TTwain32::MsgNoAnswer());
+    }
+
+private:
+    bool Reaped()
+    {
+        int status = 0;
+        const pid_t got = waitpid(FPid, &status, WNOHANG);
+        return got == FPid || (got < 0 && errno == ECHILD);
+    }
+
+    static constexpr size_t ReadChunk = 256 * 1024;
+    QByteArray FPath;
+    pid_t FPid = -1;
+    int FFd = -1;
+    std::vector<char> FBuffer;
+    size_t FRead = 0;
+    size_t FTaken = 0;
+};
+
+namespace {
+
+// The helper program: the one given for tests, else the one next to the
+// program, else the build tree's.
+QString& HelperOverride()
+{
+    static QString path;
+    return path;
+}
+
+QByteArray HelperPath()
+{
+    if (!HelperOverride().isEmpty())
+        return QFile::encodeName(HelperOverride());
+    if (QCoreApplication::instance()) {
+        const QString besides = QCoreApplication::applicationDirPath() + QStringLiteral("/mervalo-scanner");
+        if (QFileInfo(besides).isExecutable())
+            return QFile::encodeName(besides);
+    }
+    return QByteArrayLiteral(MV_SCANNER_HELPER_BUILD_PATH);
+}
+
+SANE_Parameters SaneParams(const SP::TParams& P)
+{
+    SANE_Parameters p;
+    p.format = SANE_Frame(P.Format);
+    p.last_frame = P.LastFrame ? SANE_TRUE : SANE_FALSE;
+    p.bytes_per_line = P.BytesPerLine;
+    p.pixels_per_line = P.PixelsPerLine;
+    p.lines = P.Lines;
+    p.depth = P.Depth;
+    return p;
+}
+
+// Reads the status at the start of Message, an answer of that type (the
+// reader refers to the message's payload).
+SP::TReader Expect(TScanHelper& Helper, const TScanHelper::TMessage& Message, SP::TType Type, int32_t& Status)
+{
+    SP::TReader reader(Message.Payload.data(), Message.Payload.size());
+    if (Message.Type != Type || !reader.Int(Status))
+        Helper.Fail();
+    return reader;
+}
+
+// The frames of one picture from the device the helper has opened: one
+// grey or RGB frame, or three frames of red, green and blue. Null when the
+// source closed without a picture.
+QImage ScanFrames(TScanJob& Job, TScanHelper& Helper)
+{
     QImage image;
     for (int frame = 0;; ++frame) {
         if (Job.Cancelled())
-            return;
-        SANE_Status s = sane_start(device.Handle);
+            throw TBrokenOff();
+        Helper.Send(SP::Start);
+        int32_t s = 0;
+        const TScanHelper::TMessage answer = Helper.Receive(&Job, -1);
+        SP::TReader started = Expect(Helper, answer, SP::Frame, s);
         if (s == SANE_STATUS_CANCELLED)
-            return;
+            return QImage();
         if (s != SANE_STATUS_GOOD)
             RaiseTransferError(ConditionOf(s));
-        SANE_Parameters p;
-        if ((s = sane_get_parameters(device.Handle, &p)) != SANE_STATUS_GOOD)
-            RaiseTransferError(ConditionOf(s));
-        if (p.pixels_per_line <= 0 || p.bytes_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16))
+        SP::TParams given;
+        if (!started.Params(given) || !started.AtEnd())
+            Helper.Fail();
+        const SANE_Parameters p = SaneParams(given);
+        if (p.pixels_per_line <= 0 || p.bytes_per_line <= 0 || (p.depth != 1 && p.depth != 8 && p.depth != 16)
+            || (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB && p.format != SANE_FRAME_RED
+                && p.format != SANE_FRAME_GREEN && p.format != SANE_FRAME_BLUE))
             RaiseTransferError(10);
         RefuseTooLarge(p);
-        // Where the device tells when data is there, the reading waits for it
-        // in short steps and looks in between whether it was cancelled;
-        // otherwise it looks after every block.
-        SANE_Int fd = -1;
-        const bool waitable = sane_set_io_mode(device.Handle, SANE_TRUE) == SANE_STATUS_GOOD
-                              && sane_get_select_fd(device.Handle, &fd) == SANE_STATUS_GOOD && fd >= 0;
-        if (!waitable)
-            sane_set_io_mode(device.Handle, SANE_FALSE);
         const bool separate = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
         const int frames = separate ? 3 : 1;
         const qint64 expected = p.lines > 0 ? qint64(p.bytes_per_line) * p.lines : 0;
@@ -164,32 +369,21 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
         QByteArray data;
         if (p.lines > 0)
             data.reserve(qsizetype(p.bytes_per_line) * p.lines);
-        std::vector<SANE_Byte> buffer(65536);
         for (;;) {
-            if (Job.Cancelled()) {
-                // Broken off in the middle of a frame. Backends that read in
-                // a thread of their own cancel that thread at any point when
-                // the scan is cancelled, which can leave the process's
-                // allocator locked if it is allocating just then; left
-                // unread for a moment, such a thread has filled its pipe and
-                // waits in its write instead.
-                std::this_thread::sleep_for(std::chrono::milliseconds(CancelLookMs));
-                return;
-            }
-            if (waitable) {
-                pollfd ready{fd, POLLIN, 0};
-                if (poll(&ready, 1, CancelLookMs) == 0)
-                    continue;
-            }
-            SANE_Int length = 0;
-            s = sane_read(device.Handle, buffer.data(), SANE_Int(buffer.size()), &length);
-            if (s == SANE_STATUS_EOF)
-                break;
-            if (s == SANE_STATUS_CANCELLED)
-                return;
-            if (s != SANE_STATUS_GOOD)
+            const TScanHelper::TMessage block = Helper.Receive(&Job, -1);
+            if (block.Type == SP::FrameEnd) {
+                SP::TReader ended(block.Payload.data(), block.Payload.size());
+                if (!ended.Int(s) || !ended.AtEnd())
+                    Helper.Fail();
+                if (s == SANE_STATUS_GOOD)
+                    break;
+                if (s == SANE_STATUS_CANCELLED)
+                    return QImage();
                 RaiseTransferError(ConditionOf(s));
-            data.append(reinterpret_cast<const char*>(buffer.data()), length);
+            }
+            if (block.Type != SP::Data || block.Payload.size() > SP::MaxBlock)
+                Helper.Fail();
+            data.append(block.Payload.data(), qsizetype(block.Payload.size()));
             const qint64 received = (data.size() + p.bytes_per_line - 1) / p.bytes_per_line;
             if (!FrameAllowed(p, received))
                 throw ETwainError(PictureLimits::MsgTooLarge(p.pixels_per_line, received));
@@ -211,7 +405,7 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
         const int bytesPerSample = p.depth == 16 ? 2 : 1;
         for (int y = 0; y < std::min(lines, image.height()); ++y) {
             if (y % 256 == 0 && Job.Cancelled())
-                return;
+                throw TBrokenOff();
             const auto* line = reinterpret_cast<const uchar*>(data.constData()) + qsizetype(y) * p.bytes_per_line;
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < std::min(p.pixels_per_line, image.width()); ++x) {
@@ -266,22 +460,85 @@ void ScanInto(TScanJob& Job, const QByteArray& Name)
         if (p.last_frame)
             break;
     }
-    if (dpi > 0) {
-        const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-    }
-    Job.SetPercent(100);
-    Job.Picture = image;
+    return image;
 }
+
+// Closes the device after its last frame; whether the helper did so in time
+// (else it has been ended).
+bool CloseDevice(TScanHelper& Helper)
+{
+    try {
+        Helper.Send(SP::Close);
+        const TScanHelper::TMessage closed = Helper.Receive(nullptr, ClosePatienceMs);
+        return closed.Type == SP::Closed && closed.Payload.empty();
+    } catch (const ETwainError&) {
+        return false;
+    }
+}
+
+// Reads one picture from the device Name through the helper into
+// Job.Picture; leaves it null when the job was cancelled or the source
+// closed without a picture. A scan that does not end cleanly ends the helper
+// (it starts again for the next one): a backend's reading thread stopped in
+// the middle of a frame may have left it hanging.
+void ScanInto(TScanJob& Job, TScanHelper& Helper, const QByteArray& Name)
+{
+    if (Job.Cancelled())
+        return;
+    Helper.Require();
+    struct TEndUnlessClean
+    {
+        TScanHelper& Helper;
+        bool Clean = false;
+        ~TEndUnlessClean()
+        {
+            if (!Clean)
+                Helper.End(true, CancelPatienceMs);
+        }
+    } ending{Helper};
+    try {
+        if (Name.size() > qsizetype(SP::MaxText))
+            RaiseDsError("Open", 10);
+        Helper.Send(SP::Open, Name.constData(), size_t(Name.size()));
+        int32_t status = 0;
+        const TScanHelper::TMessage answer = Helper.Receive(&Job, -1);
+        SP::TReader opened = Expect(Helper, answer, SP::Opened, status);
+        if (status != SANE_STATUS_GOOD)
+            RaiseDsError("Open", ConditionOf(status));
+        int32_t milliDpi = 0, known = 0;
+        SP::TParams before;
+        if (!opened.Int(milliDpi) || !opened.Int(known) || !opened.Params(before) || !opened.AtEnd())
+            Helper.Fail();
+        const double dpi = milliDpi > 0 ? milliDpi / 1000.0 : 0;
+        // A picture the device already says will be too large is refused
+        // before the scan starts. The device's figures are an estimate here,
+        // so the frame is checked again once it has started.
+        if (known && before.PixelsPerLine > 0 && before.BytesPerLine > 0)
+            RefuseTooLarge(SaneParams(before));
+        QImage image = ScanFrames(Job, Helper);
+        if (image.isNull())
+            return;
+        ending.Clean = CloseDevice(Helper);
+        if (dpi > 0) {
+            const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+        }
+        Job.SetPercent(100);
+        Job.Picture = image;
+    } catch (const TBrokenOff&) {
+        Job.Picture = QImage();
+    }
+}
+
 
 } // namespace
 
-// The one thread on which the program calls SANE, for every scanner object
-// of the run in turn (SANE keeps its state per process); jobs run in the
-// order they were posted. It lives until the process ends and is never
-// waited for: a job still inside a backend then (a device search waiting
-// for network discovery) ends with the process.
+// The one thread on which the program talks to the scanner helpers, for
+// every scanner object of the run in turn; jobs run in the order they were
+// posted. It lives until the process ends and is never waited for: a job
+// still waiting for a helper then (a device search waiting for network
+// discovery) ends with the process, and the helper with it.
 class TScanWorker
 {
 public:
@@ -358,28 +615,36 @@ void TScanJob::Finish()
 
 TTwain32::TTwain32(const QString& ProductName) : FProductName(ProductName)
 {
-    // Starting SANE only reads its configuration; the backends are loaded
-    // when devices are looked for.
+    // The helper starts SANE, which only reads its configuration; the
+    // backends are loaded when devices are looked for.
     std::atomic<bool> loaded{false};
-    TScanWorker::Instance()
-        .Post([&loaded](TScanJob&) {
-            SANE_Int version = 0;
-            loaded = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-        })
-        ->Wait();
+    FHelper = std::make_shared<TScanHelper>(HelperPath());
+    TScanWorker::Instance().Post([&loaded, Helper = FHelper](TScanJob&) { loaded = Helper->Start(); })->Wait();
     FLoaded = loaded;
 }
 
 TTwain32::~TTwain32()
 {
-    // A scan stops at its next block; a search still waiting inside a
-    // backend is not waited for beyond a moment.
+    // A scan stops at its next block and ends its helper; a search still
+    // waiting inside a backend is not waited for beyond a moment, and a
+    // helper that does not end when asked is killed.
     if (FScan)
         FScan->Cancel();
     if (FSearch)
         FSearch->Cancel();
-    if (FLoaded)
-        TScanWorker::Instance().Post([](TScanJob&) { sane_exit(); })->WaitFor(EndPatienceMs);
+    TScanWorker::Instance()
+        .Post([Helper = std::move(FHelper)](TScanJob&) { Helper->End(false, HelperEndPatienceMs); })
+        ->WaitFor(EndPatienceMs);
+}
+
+QString TTwain32::MsgNoAnswer()
+{
+    return QStringLiteral("Der Scanner antwortet nicht.");
+}
+
+void TTwain32::UseHelper(const QString& Path)
+{
+    HelperOverride() = Path;
 }
 
 QString TTwain32::MsgNoSource()
@@ -427,6 +692,14 @@ bool TTwain32::SourcesKnown()
         return true;
     if (!FSearch || !FSearch->Finished())
         return false;
+    if (!FSearch->Error.isEmpty()) {
+        // The helper failed: no sources this time, a new search next time.
+        FSearch.reset();
+        FSources.clear();
+        FSourceIds.clear();
+        FSourceIndex = -1;
+        return true;
+    }
     FSourcesMade = true;
     FSources = FSearch->Sources;
     FSourceIds = FSearch->SourceIds;
@@ -442,16 +715,32 @@ std::shared_ptr<TScanJob> TTwain32::SearchSources()
         return nullptr;
     if (FSearch)
         return FSearch;
-    FSearch = TScanWorker::Instance().Post([](TScanJob& Job) {
-        const SANE_Device** devices = nullptr;
-        if (sane_get_devices(&devices, SANE_FALSE) == SANE_STATUS_GOOD && devices) {
-            for (const SANE_Device** d = devices; *d; ++d) {
-                const SANE_Device* dev = *d;
-                QString name = QString::fromUtf8(dev->vendor) + QLatin1Char(' ') + QString::fromUtf8(dev->model);
+    FSearch = TScanWorker::Instance().Post([Helper = FHelper](TScanJob& Job) {
+        try {
+            Helper->Require();
+            Helper->Send(ScanProtocol::ListDevices);
+            // A search is not broken off: it ends on its own.
+            const TScanHelper::TMessage found = Helper->Receive(nullptr, -1);
+            ScanProtocol::TReader reader(found.Payload.data(), found.Payload.size());
+            int32_t count = 0;
+            if (found.Type != ScanProtocol::Devices || !reader.Int(count) || count < 0
+                || uint32_t(count) > ScanProtocol::MaxDevices)
+                Helper->Fail();
+            for (int32_t n = 0; n < count; ++n) {
+                std::string name, vendor, model;
+                if (!reader.Text(name) || !reader.Text(vendor) || !reader.Text(model))
+                    Helper->Fail();
+                const QString shown = QString::fromStdString(vendor) + QLatin1Char(' ') + QString::fromStdString(model);
                 // the product names of sources are kept to 34 characters
-                Job.Sources << name.trimmed().left(34);
-                Job.SourceIds << QString::fromUtf8(dev->name);
+                Job.Sources << shown.trimmed().left(34);
+                Job.SourceIds << QString::fromStdString(name);
             }
+            if (!reader.AtEnd())
+                Helper->Fail();
+        } catch (const ETwainError& Error) {
+            Job.Sources.clear();
+            Job.SourceIds.clear();
+            Job.Error = Error.Message();
         }
     });
     return FSearch;
@@ -502,9 +791,9 @@ std::shared_ptr<TScanJob> TTwain32::StartAcquire(std::function<QImage(const QIma
     if (FSourceIndex < 0 || FSourceIndex >= FSourceIds.size())
         throw ETwainError(MsgNoSource());
     const QByteArray name = FSourceIds[FSourceIndex].toUtf8();
-    FScan = TScanWorker::Instance().Post([name, Prepare = std::move(Prepare)](TScanJob& Job) {
+    FScan = TScanWorker::Instance().Post([name, Helper = FHelper, Prepare = std::move(Prepare)](TScanJob& Job) {
         try {
-            ScanInto(Job, name);
+            ScanInto(Job, *Helper, name);
             if (Prepare && !Job.Picture.isNull() && !Job.Cancelled())
                 Job.Preview = Prepare(Job.Picture);
         } catch (const ETwainError& Error) {

@@ -5,9 +5,14 @@
 // raise ETwainError with the program's German texts and the condition text
 // of what went wrong.
 //
-// Every call into SANE runs on one worker thread of the program's own:
-// looking for devices can wait seconds for network discovery, and a scan
-// lasts as long as the device takes. The interface starts the search or the
+// The SANE backends run in a helper process of the program's own
+// (mervalo-scanner, next to the program): many backends read in a thread
+// they stop wherever it stands when a scan is broken off, and a thread
+// stopped inside the C library or the loader leaves its lock held; in the
+// helper that can only hang the helper, which is killed and started again.
+// The program talks to it from one worker thread of its own: looking for
+// devices can wait seconds for network discovery, and a scan lasts as long
+// as the device takes. The interface starts the search or the
 // scan as a job (SearchSources, StartAcquire), watches it and may cancel it;
 // the blocking forms (GetSources, Acquire) start the job and wait for it.
 #pragma once
@@ -26,6 +31,7 @@
 MV_DECLARE_EXCEPTION(ETwainError, Exception)
 
 class TScanWorker;
+class TScanHelper;
 
 // A device search or a scan running on the scanner's worker. The thread that
 // started it reads its results once Finished() is true.
@@ -60,6 +66,7 @@ public:
 private:
     friend class TTwain32;
     friend class TScanWorker;
+class TScanHelper;
     void Finish();
 
     std::atomic<bool> FFinished{false};
@@ -119,11 +126,18 @@ public:
 
     // "Es wurde kein Scanner und keine Kamera gefunden."
     static QString MsgNoSource();
+    // "Der Scanner antwortet nicht.": the helper is missing, has gone or
+    // sent what is no answer.
+    static QString MsgNoAnswer();
+    // For tests: the helper program that scanner objects made from now on
+    // start (empty: the one next to the program).
+    static void UseHelper(const QString& Path);
     // The condition texts of failures, by condition code.
     static QString ConditionText(int Code);
 
 private:
     QString FProductName;
+    std::shared_ptr<TScanHelper> FHelper;
     std::shared_ptr<TScanJob> FSearch;
     std::shared_ptr<TScanJob> FScan;
     bool FLoaded = false;

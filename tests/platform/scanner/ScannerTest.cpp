@@ -3,13 +3,21 @@
 #include "platform/scanner/TTwain32.h"
 #include "common/SaneTestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 
 TEST(Scanner, AcquiresAPictureWithItsResolutionFromTheTestBackend)
@@ -232,4 +240,177 @@ TEST(Scanner, AScanReportsItsProgressAndACancelBreaksItOff)
     EXPECT_NEAR(picture.width(), 200 / 25.4 * 300, 2);
     EXPECT_NEAR(picture.height(), 200 / 25.4 * 300, 2);
     EXPECT_EQ(done, 1);
+}
+
+namespace {
+
+// The process ids of this process's children named Name (as /proc gives
+// the name: its first 15 characters).
+std::vector<pid_t> ChildrenNamed(const QByteArray& Name)
+{
+    std::vector<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (rest.size() > 1 && rest[0] != "Z" && rest[1].toInt() == getpid() && line.mid(open + 1, close - open - 1) == Name.left(15))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Scanner objects made while it lives start the helper at Path.
+struct TUseHelper
+{
+    explicit TUseHelper(const QString& Path) { TTwain32::UseHelper(Path); }
+    ~TUseHelper() { TTwain32::UseHelper(QString()); }
+};
+
+} // namespace
+
+// The backends run in a helper process: scans broken off at any point of a
+// frame, many in a row, leave no lock held in the program (a backend stops
+// its reading thread wherever it stands, which left the allocator, the
+// locale or the loader locked in a process that scanned itself; the program
+// then hung at its next use or at its end, which the test main watches).
+// No helper stays behind, and the device scans whole afterwards.
+TEST(Scanner, ScansBrokenOffAtAnyPointOfAFrameLeaveTheProgramWorking)
+{
+    TSaneConfig config("test\n", "mode Color\ndepth 8\nthree-pass false\n",
+                       "resolution 300.0\nbr_x 200.0\nbr_y 200.0\n");
+    TTwain32 twain(QStringLiteral("Mervalo"));
+    ASSERT_FALSE(twain.GetSources().isEmpty());
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const std::shared_ptr<TScanJob> scan = twain.StartAcquire();
+        ASSERT_NE(scan, nullptr);
+        // Broken off at a share of the frame, or after a pause that may
+        // fall before the frame has started.
+        const int at = std::uniform_int_distribution<int>(0, 80)(random);
+        if (round % 2)
+            while (scan->Percent() < at && !scan->Finished())
+                QThread::usleep(200);
+        else
+            QThread::msleep(at / 2);
+        scan->Cancel();
+        scan->Wait();
+        QImage picture(3, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        EXPECT_FALSE(twain.FinishAcquire(*scan, picture));
+        EXPECT_EQ(picture.size(), QSize(3, 3));
+        // The program's allocator and locale answer.
+        std::vector<std::string> made(200, std::string(1000, 'x'));
+        EXPECT_EQ(QLocale(QStringLiteral("de_DE")).toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
+    }
+    EXPECT_LE(ChildrenNamed("mervalo-scanner").size(), 1U);
+    QImage picture;
+    ASSERT_TRUE(twain.Acquire(picture));
+    EXPECT_NEAR(picture.width(), 200 / 25.4 * 300, 2);
+}
+
+// A helper killed in the middle of a scan gives the German message and no
+// picture; the next scan starts a new helper and takes its picture.
+TEST(Scanner, AHelperKilledInTheMiddleOfAScanIsReportedAndTheNextScanWorks)
+{
+    TSaneConfig config("test\n", "mode Color\ndepth 8\nthree-pass false\n",
+                       "resolution 300.0\nbr_x 200.0\nbr_y 200.0\n");
+    TTwain32 twain(QStringLiteral("Mervalo"));
+    ASSERT_FALSE(twain.GetSources().isEmpty());
+    const std::shared_ptr<TScanJob> scan = twain.StartAcquire();
+    while (scan->Percent() < 5 && !scan->Finished())
+        QThread::msleep(2);
+    ASSERT_FALSE(scan->Finished());
+    const std::vector<pid_t> helpers = ChildrenNamed("mervalo-scanner");
+    ASSERT_EQ(helpers.size(), 1U);
+    kill(helpers[0], SIGKILL);
+    scan->Wait();
+    QImage picture(3, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    try {
+        twain.FinishAcquire(*scan, picture);
+        FAIL() << "a scan without its helper ended without a failure";
+    } catch (const ETwainError& e) {
+        EXPECT_EQ(e.Message(), TTwain32::MsgNoAnswer());
+    }
+    EXPECT_EQ(picture.size(), QSize(3, 3));
+    EXPECT_EQ(picture.pixel(1, 1), qRgb(255, 0, 0));
+    ASSERT_TRUE(twain.Acquire(picture));
+    EXPECT_NEAR(picture.width(), 200 / 25.4 * 300, 2);
+}
+
+// What the helper sends is outside input: a helper that sends a message
+// beyond the bounds, a block too large, the wrong answer, parameters cut
+// short, or ends in the middle of a frame gives the German message; a frame
+// beyond the picture limits gives their text; a helper that stops answering
+// is waited for until the scan is broken off, and is then killed. Never a
+// picture, and the target stays as it was. A helper that cannot be started
+// leaves the scanner unloaded.
+TEST(Scanner, AHelperThatGoesWrongGivesAGermanMessageAndNoPicture)
+{
+    TUseHelper fake(QStringLiteral(MV_FAKE_SCANNER_HELPER));
+    struct TCase
+    {
+        const char* Mode;
+        QString Message;
+    };
+    const TCase cases[] = {
+        {"garbage", TTwain32::MsgNoAnswer()}, {"block", TTwain32::MsgNoAnswer()}, {"dies", TTwain32::MsgNoAnswer()},
+        {"wrong", TTwain32::MsgNoAnswer()},   {"short", TTwain32::MsgNoAnswer()}, {"huge", QStringLiteral("zu groß")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        qputenv("MV_FAKE_SCANNER", c.Mode);
+        TTwain32 twain(QStringLiteral("Mervalo"));
+        ASSERT_TRUE(twain.IsLoaded());
+        EXPECT_EQ(twain.GetSources(), QStringList{QStringLiteral("Fake Scanner")});
+        QImage picture(3, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        try {
+            twain.Acquire(picture);
+            FAIL() << "no failure";
+        } catch (const ETwainError& e) {
+            EXPECT_TRUE(e.Message().contains(c.Message)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(picture.size(), QSize(3, 3));
+        EXPECT_EQ(picture.pixel(1, 1), qRgb(255, 0, 0));
+        EXPECT_TRUE(ChildrenNamed("mv_fake_scanner").empty());
+    }
+    {
+        qputenv("MV_FAKE_SCANNER", "hangs");
+        TTwain32 twain(QStringLiteral("Mervalo"));
+        ASSERT_FALSE(twain.GetSources().isEmpty());
+        const std::shared_ptr<TScanJob> scan = twain.StartAcquire();
+        EXPECT_FALSE(scan->WaitFor(300)) << "a helper that stopped answering ended the scan";
+        scan->Cancel();
+        scan->Wait();
+        QImage picture(3, 3, QImage::Format_RGB32);
+        EXPECT_FALSE(twain.FinishAcquire(*scan, picture));
+        EXPECT_EQ(picture.size(), QSize(3, 3));
+        EXPECT_TRUE(ChildrenNamed("mv_fake_scanner").empty()) << "the hanging helper was not killed";
+    }
+    {
+        // The fake helper's good scan, as a check of the fake itself.
+        qputenv("MV_FAKE_SCANNER", "");
+        TTwain32 twain(QStringLiteral("Mervalo"));
+        QImage picture;
+        ASSERT_TRUE(twain.Acquire(picture));
+        EXPECT_EQ(picture.size(), QSize(100, 100));
+        EXPECT_NEAR(picture.dotsPerMeterX() * 0.0254, 75, 0.5);
+    }
+    qunsetenv("MV_FAKE_SCANNER");
+    TUseHelper missing(QStringLiteral("/nonexistent/mervalo-scanner"));
+    TTwain32 twain(QStringLiteral("Mervalo"));
+    EXPECT_FALSE(twain.IsLoaded());
+    EXPECT_TRUE(twain.GetSources().isEmpty());
 }
