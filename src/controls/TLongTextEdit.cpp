@@ -24,6 +24,12 @@ namespace {
 // moves one or two).
 constexpr qsizetype BreakAllChars = 8192;
 constexpr qsizetype BreakEditChars = 1024;
+// Characters broken when a text is opened, at each turn of the event loop
+// after it, and of a pasted text: the rest of the lines is guessed at
+// first, those in view broken where they show.
+constexpr qsizetype BreakOpenChars = 32768;
+constexpr qsizetype BreakSettleChars = 8192;
+constexpr qsizetype BreakPasteChars = 32768;
 // Characters before and after the caret an input method is shown.
 constexpr qsizetype InputMethodChars = 500;
 // Lines kept laid out for drawing.
@@ -222,12 +228,11 @@ qsizetype EndWithin(const QString& Text, qsizetype From, qsizetype Limit)
 
 } // namespace
 
-void TLongTextEdit::BreakAll()
+qsizetype TLongTextEdit::BreakFrom(qsizetype Start, qsizetype Stop, qsizetype Chars, std::vector<qsizetype>& Starts,
+                                   std::vector<float>& Widths) const
 {
-    FLines.clear();
-    FWidths.clear();
-    qsizetype Start = 0;
-    while (Start <= FText.size()) {
+    const qsizetype Laid = FLaidOutChars;
+    while (Start < Stop && Start <= FText.size() && FLaidOutChars - Laid < Chars) {
         const qsizetype Limit = Start + std::max(BreakAllChars, LongParagraph + 1);
         const qsizetype End = EndWithin(FText, Start, Limit);
         const bool ParagraphEnds = End == FText.size() || FText.at(End) == QLatin1Char('\n');
@@ -235,25 +240,164 @@ void TLongTextEdit::BreakAll()
             QTextLayout Layout;
             LayOutSingleLine(Layout, FText.mid(Start, End - Start), font(), Qt::LeftToRight);
             FLaidOutChars += End - Start;
-            FLines.push_back(Start);
-            FWidths.push_back(float(Layout.lineAt(0).naturalTextWidth()));
+            Starts.push_back(Start);
+            Widths.push_back(float(Layout.lineAt(0).naturalTextWidth()));
             Start = End + 1;
             continue;
         }
         bool Last = false;
-        BreakStretch(Start, End, BreakAllChars, FLines, FWidths, Last);
+        BreakStretch(Start, End, BreakAllChars, Starts, Widths, Last);
         if (Last) {
             Start = End + 1;
         } else {
-            Start = FLines.back();
-            FLines.pop_back();
-            FWidths.pop_back();
+            Start = Starts.back();
+            Starts.pop_back();
+            Widths.pop_back();
         }
     }
+    return std::min(Start, Stop);
+}
+
+void TLongTextEdit::BreakAll()
+{
+    FLines.clear();
+    FWidths.clear();
     FPending.clear();
+    FRoughFrom = FRoughTo = 0;
     FSettle.stop();
+    const qsizetype Next = BreakFrom(0, FText.size() + 1, BreakOpenChars, FLines, FWidths);
     FBreaksValid = true;
     FBrokenWidth = BreakWidth();
+    // the rest is broken a stretch at a time while the interface waits for
+    // input; until then its lines are guessed
+    if (Next <= FText.size())
+        MakeRough(Next, FText.size() + 1);
+}
+
+qsizetype TLongTextEdit::RoughLineChars() const
+{
+    return std::max<qsizetype>(8, qsizetype(BreakWidth() / std::max(1, QFontMetrics(font()).averageCharWidth())));
+}
+
+void TLongTextEdit::Splice(qsizetype From, qsizetype To, const std::vector<qsizetype>& Starts,
+                           const std::vector<float>& Widths)
+{
+    const auto First = std::lower_bound(FLines.begin(), FLines.end(), From);
+    const auto Last = std::lower_bound(First, FLines.end(), To);
+    const std::ptrdiff_t At = First - FLines.begin();
+    const std::ptrdiff_t Count = Last - First;
+    FLines.erase(First, Last);
+    FWidths.erase(FWidths.begin() + At, FWidths.begin() + At + Count);
+    FLines.insert(FLines.begin() + At, Starts.begin(), Starts.end());
+    FWidths.insert(FWidths.begin() + At, Widths.begin(), Widths.end());
+    // the line that follows starts where the new ones end
+    if (To <= FText.size()) {
+        const auto Next = std::lower_bound(FLines.begin(), FLines.end(), To);
+        if (Next == FLines.end() || *Next != To) {
+            FWidths.insert(FWidths.begin() + (Next - FLines.begin()), RoughWidth);
+            FLines.insert(Next, To);
+        }
+    }
+}
+
+void TLongTextEdit::MakeRough(qsizetype From, qsizetype To, qsizetype RegionTo)
+{
+    // Guessed lines: one at every paragraph start, and in a paragraph one
+    // every line's worth of average characters, after a blank where one
+    // is near.
+    std::vector<qsizetype> Starts;
+    const qsizetype Chars = RoughLineChars();
+    qsizetype Pos = From;
+    const qsizetype Stop = std::min(To, FText.size() + 1);
+    qsizetype End = -1;
+    bool Wraps = true;
+    while (Pos < Stop) {
+        Starts.push_back(Pos);
+        if (End < Pos) {
+            End = ParagraphEnd(Pos);
+            Wraps = WrapsParagraph(Pos, End);
+        }
+        if (End - Pos <= Chars || !Wraps) {
+            Pos = End + 1;
+            continue;
+        }
+        qsizetype Next = Pos + Chars;
+        for (qsizetype Back = Next; Back > Pos + Chars / 2; --Back)
+            if (FText.at(Back - 1) == QLatin1Char(' ')) {
+                Next = Back;
+                break;
+            }
+        Pos = Whole(Next);
+    }
+    Splice(From, To, Starts, std::vector<float>(Starts.size(), RoughWidth));
+    RegionTo = std::max(RegionTo, To);
+    if (FRoughFrom < FRoughTo) {
+        FRoughFrom = std::min(FRoughFrom, From);
+        FRoughTo = std::max(FRoughTo, RegionTo);
+    } else {
+        FRoughFrom = From;
+        FRoughTo = RegionTo;
+    }
+    FSettle.start(0, this);
+}
+
+void TLongTextEdit::SettleRough()
+{
+    std::vector<qsizetype> Starts;
+    std::vector<float> Widths;
+    const qsizetype Next = BreakFrom(FRoughFrom, FRoughTo, BreakSettleChars, Starts, Widths);
+    KeepView([&] { Splice(FRoughFrom, Next, Starts, Widths); });
+    FRoughFrom = Next;
+    if (FRoughFrom >= FRoughTo)
+        FRoughFrom = FRoughTo = 0;
+}
+
+void TLongTextEdit::KeepView(const std::function<void()>& Change)
+{
+    // the line at the top of the view and the caret's line stay in view
+    const int First = FirstShownLine();
+    const qsizetype Top = std::size_t(First) < FLines.size() ? FLines[std::size_t(First)] : 0;
+    const bool CaretShown = [&] {
+        const int Line = int(std::min<std::size_t>(LineOf(FCursor), INT_MAX));
+        return Line >= First && Line < First + ShownLines();
+    }();
+    const int Row = int(std::min<std::size_t>(LineOf(FCursor), INT_MAX)) - First;
+    Change();
+    FShown.clear();
+    UpdateScrollBars();
+    if (CaretShown)
+        verticalScrollBar()->setValue(int(std::min<std::size_t>(LineOf(FCursor), INT_MAX)) - Row);
+    else
+        verticalScrollBar()->setValue(int(std::min<std::size_t>(LineOf(Top), INT_MAX)));
+    ShapeShown();
+    viewport()->update();
+}
+
+void TLongTextEdit::ShapeShown()
+{
+    // Guessed lines in view are broken from where the first of them starts:
+    // they look as they will, though where they end may still change when
+    // the lines before them are broken.
+    const std::size_t First = std::size_t(FirstShownLine());
+    const std::size_t Rows = std::size_t(ShownLines()) + 1;
+    bool Broken = false;
+    for (std::size_t Line = First; Line < First + Rows && Line < FLines.size(); ++Line) {
+        if (FWidths[Line] != RoughWidth)
+            continue;
+        const qsizetype Start = FLines[Line];
+        const qsizetype Stop = InRough(Start) ? FRoughTo : FText.size() + 1;
+        std::vector<qsizetype> Starts;
+        std::vector<float> Widths;
+        const qsizetype Chars = qsizetype(First + Rows - Line + 2) * RoughLineChars() * 2;
+        const qsizetype Next = BreakFrom(Start, Stop, Chars, Starts, Widths);
+        Splice(Start, Next, Starts, Widths);
+        Line += Starts.size() - 1;
+        Broken = true;
+    }
+    if (Broken) {
+        FShown.clear();
+        UpdateScrollBars();
+    }
 }
 
 void TLongTextEdit::EnsureBroken() const
@@ -290,11 +434,43 @@ void TLongTextEdit::Edited(qsizetype From, qsizetype Removed, qsizetype Added)
     };
     Move(FLines, &FWidths);
     Move(FPending, nullptr);
+    const std::size_t Line = LineOf(From);
+    const std::size_t Index = Line > 0 ? Line - 1 : 0;
+    const qsizetype NewEnd = From + Added;
+    if (Rough()) {
+        // the guessed lines move with the text; the end of those the change
+        // reached is the start of the paragraph after it
+        const qsizetype Tail = NextParagraph(NewEnd);
+        if (FRoughTo > OldEnd)
+            FRoughTo += Delta;
+        else if (FRoughTo > From)
+            FRoughTo = Tail;
+        if (FRoughFrom > OldEnd)
+            FRoughFrom += Delta;
+        else if (FRoughFrom > From)
+            FRoughFrom = From;
+        if (InRough(FLines[Index])) {
+            // a change among guessed lines is guessed again; it is broken
+            // when it shows and when the breaking reaches it
+            MakeRough(FLines[Index], FirstLineAfter(NewEnd), Tail);
+            return;
+        }
+    }
     // They are broken again from the line before the one the change begins
     // in (a word may now fit there).
-    const std::size_t Line = LineOf(From);
-    const qsizetype NewEnd = From + Added;
-    Rebreak(Line > 0 ? Line - 1 : 0, NewEnd, NewEnd + 2 * BreakEditChars);
+    Rebreak(Index, NewEnd, NewEnd + 2 * BreakEditChars);
+}
+
+qsizetype TLongTextEdit::NextParagraph(qsizetype Position) const
+{
+    const qsizetype End = FText.indexOf(QLatin1Char('\n'), Position);
+    return End < 0 ? FText.size() + 1 : End + 1;
+}
+
+qsizetype TLongTextEdit::FirstLineAfter(qsizetype Position) const
+{
+    const auto It = std::upper_bound(FLines.begin(), FLines.end(), Position);
+    return It == FLines.end() ? FText.size() + 1 : *It;
 }
 
 void TLongTextEdit::Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budget)
@@ -325,7 +501,24 @@ void TLongTextEdit::Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budg
         }
     };
     qsizetype Start = First;
+    const qsizetype Laid = FLaidOutChars;
     while (Start <= FText.size()) {
+        const bool LongNew = Start < MinMeet && FLaidOutChars - Laid > BreakPasteChars;
+        if (InRough(Start) || LongNew) {
+            // The lines broken so far hold; from Start on they are guessed
+            // and broken a stretch at a time while the interface waits (the
+            // breaking goes on at Start, the lines before it being sure).
+            while (!FLines.empty() && FLines.back() >= Start) {
+                FLines.pop_back();
+                FWidths.pop_back();
+            }
+            Join(FLines.size(), std::lower_bound(Tail.begin(), Tail.end(), Start));
+            Settled(FText.size() + 1);
+            const qsizetype RegionTo = std::max(Rough() ? FRoughTo : 0, NextParagraph(MinMeet));
+            FRoughFrom = FRoughTo = 0;
+            MakeRough(Start, std::max(Start + 1, FirstLineAfter(MinMeet)), RegionTo);
+            return;
+        }
         const std::size_t Before = FLines.size();
         const qsizetype Limit = Start + std::max(BreakEditChars, LongParagraph + 1);
         const qsizetype End = EndWithin(FText, Start, Limit);
@@ -348,7 +541,7 @@ void TLongTextEdit::Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budg
         }
         for (std::size_t I = Before; I < FLines.size(); ++I) {
             const qsizetype At = FLines[I];
-            if (At < MinMeet || At <= First)
+            if (At < MinMeet || At <= First || InRough(At))
                 continue;
             const auto Same = std::lower_bound(Tail.begin(), Tail.end(), At);
             if (Same != Tail.end() && *Same == At) {
@@ -362,7 +555,7 @@ void TLongTextEdit::Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budg
             for (std::size_t I = Before; I < FLines.size(); ++I) {
                 const qsizetype At = FLines[I];
                 const qsizetype LineEnd = I + 1 < FLines.size() ? FLines[I + 1] : Next;
-                if (At < MinMeet || At <= First)
+                if (At < MinMeet || At <= First || InRough(At))
                     continue;
                 const auto Inside = std::upper_bound(Tail.begin(), Tail.end(), At);
                 if (Inside != Tail.end() && *Inside <= LineEnd) {
@@ -385,7 +578,7 @@ void TLongTextEdit::SettleLines()
         return;
     const qsizetype At = FPending.front();
     const auto Line = std::lower_bound(FLines.begin(), FLines.end(), At);
-    if (Line == FLines.end() || *Line != At) {
+    if (Line == FLines.end() || *Line != At || InRough(At)) {
         FPending.erase(FPending.begin());
     } else {
         FShown.clear();
@@ -401,15 +594,27 @@ void TLongTextEdit::SettleLines()
         FSettle.start(0, this);
 }
 
-qsizetype TLongTextEdit::LineCount() const
+void TLongTextEdit::SettleAll() const
 {
     EnsureBroken();
+    auto* Self = const_cast<TLongTextEdit*>(this);
+    while (!LinesSettled()) {
+        if (!FPending.empty())
+            Self->SettleLines();
+        else
+            Self->SettleRough();
+    }
+}
+
+qsizetype TLongTextEdit::LineCount() const
+{
+    SettleAll();
     return qsizetype(FLines.size());
 }
 
 const std::vector<qsizetype>& TLongTextEdit::LineStarts() const
 {
-    EnsureBroken();
+    SettleAll();
     return FLines;
 }
 
@@ -524,13 +729,18 @@ void TLongTextEdit::EnsureCaretVisible()
     EnsureBroken();
     FCaretPending = false;
     UpdateScrollBars();
-    const int Line = int(std::min<std::size_t>(LineOf(FCursor), INT_MAX));
-    const int First = FirstShownLine();
-    const int Shown = ShownLines();
-    if (Line < First)
-        verticalScrollBar()->setValue(Line);
-    else if (Line >= First + Shown)
-        verticalScrollBar()->setValue(Line - Shown + 1);
+    // (twice: guessed lines in view broken where they show may move the
+    // caret's line)
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        const int Line = int(std::min<std::size_t>(LineOf(FCursor), INT_MAX));
+        const int First = FirstShownLine();
+        const int Shown = ShownLines();
+        if (Line < First)
+            verticalScrollBar()->setValue(Line);
+        else if (Line >= First + Shown)
+            verticalScrollBar()->setValue(Line - Shown + 1);
+        ShapeShown();
+    }
     const int X = int(std::lround(CaretX()));
     const int Width = std::max(1, viewport()->width() - 2 * Margin - 2);
     QScrollBar* H = horizontalScrollBar();
@@ -568,7 +778,12 @@ void TLongTextEdit::timerEvent(QTimerEvent* Event)
 {
     if (Event->timerId() == FSettle.timerId()) {
         FSettle.stop();
-        SettleLines();
+        if (!FPending.empty())
+            SettleLines();
+        else if (Rough() && FBreaksValid)
+            SettleRough();
+        if (!LinesSettled() && FBreaksValid)
+            FSettle.start(0, this);
         return;
     }
     if (Event->timerId() != FBlink.timerId()) {
@@ -802,6 +1017,7 @@ void TLongTextEdit::paintEvent(QPaintEvent* Event)
     EnsureBroken();
     if (FCaretPending)
         EnsureCaretVisible();
+    ShapeShown();
     QPainter P(viewport());
     P.setClipRect(Event->rect());
     const QPalette::ColorGroup Group = !isEnabled() ? QPalette::Disabled

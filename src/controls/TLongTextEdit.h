@@ -22,6 +22,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,12 +61,13 @@ public:
     void Copy() const { CopySelection(); }
     void Paste() { PasteText(); }
 
-    // No join of new and old lines waits to be broken again.
-    bool LinesSettled() const { return FPending.empty(); }
-    // How many lines the text has as shown, and the characters laid out
+    // No join of new and old lines waits to be broken again, and no line is
+    // guessed.
+    bool LinesSettled() const { return FPending.empty() && !Rough(); }
+    // How many lines the text has, and where each starts, once every line
+    // is broken (they are broken for it); and the characters laid out
     // (shaped) since the last call of ResetLaidOut: the work done.
     qsizetype LineCount() const;
-    // Where each line shown starts.
     const std::vector<qsizetype>& LineStarts() const;
     qsizetype LaidOutChars() const { return FLaidOutChars; }
     void ResetLaidOut() { FLaidOutChars = 0; }
@@ -114,8 +116,34 @@ private:
     // as far as they are sure (Last: to End), and their widths.
     void BreakStretch(qsizetype Start, qsizetype End, qsizetype Chars, std::vector<qsizetype>& Starts,
                       std::vector<float>& Widths, bool& Last) const;
+    // Breaks lines from Start (a line's start) until Stop (a paragraph's
+    // start or after the text) or until about Chars characters are laid
+    // out; gives the next line's start.
+    qsizetype BreakFrom(qsizetype Start, qsizetype Stop, qsizetype Chars, std::vector<qsizetype>& Starts,
+                        std::vector<float>& Widths) const;
+    // Breaks the start of the text; the rest is guessed (see the source).
     void BreakAll();
     void EnsureBroken() const;
+    void SettleAll() const;
+    // Lines from the sure line start FRoughFrom to the paragraph start
+    // FRoughTo are guessed: one every line's worth of characters until they
+    // are broken, a stretch at a time while the interface waits for input,
+    // and those in view are broken where they show.
+    bool Rough() const { return FRoughFrom < FRoughTo; }
+    bool InRough(qsizetype Start) const { return Start >= FRoughFrom && Start < FRoughTo; }
+    qsizetype RoughLineChars() const;
+    // The lines starting in [From, To) replaced by guessed ones, which reach
+    // to RegionTo.
+    void MakeRough(qsizetype From, qsizetype To, qsizetype RegionTo = 0);
+    void SettleRough();
+    void ShapeShown();
+    // The lines starting in [From, To) replaced by Starts; a line starts at
+    // To.
+    void Splice(qsizetype From, qsizetype To, const std::vector<qsizetype>& Starts, const std::vector<float>& Widths);
+    // Change of the lines, the view kept on the same text.
+    void KeepView(const std::function<void()>& Change);
+    qsizetype NextParagraph(qsizetype Position) const;
+    qsizetype FirstLineAfter(qsizetype Position) const;
     std::size_t LineOf(qsizetype Position) const;
     qsizetype LineStart(std::size_t Line) const { return FLines[Line]; }
     // The line's end, without the paragraph's '\n'.
@@ -137,6 +165,9 @@ private:
     mutable std::vector<qsizetype> FLines{0};
     mutable std::vector<float> FWidths{0};
     mutable bool FBreaksValid = false;
+    static constexpr float RoughWidth = -2;
+    qsizetype FRoughFrom = 0;
+    qsizetype FRoughTo = 0;
     // line starts where new lines were joined to old ones, broken again
     // while the interface waits for input
     std::vector<qsizetype> FPending;

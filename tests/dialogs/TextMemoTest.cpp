@@ -189,3 +189,54 @@ TEST(TextMemo, AKeyAfterAMegabyteOfOneParagraphInTheTextFieldsDialogReachesTheFi
     EXPECT_EQ(Memo->SelectedText(), QStringLiteral("HülleEnde"));
     EXPECT_TRUE(Feld->Text == Long + QStringLiteral("Ende"));
 }
+
+// Opening a text of megabytes lays out the lines in view, not the whole
+// text; the rest is broken a stretch at a time while the memo waits for
+// input, each turn a key's worth, and a key typed meanwhile costs a key. Once
+// all is broken the lines are where a memo breaks the text from its start.
+TEST(TextMemo, OpeningALongTextBreaksTheLinesInViewAndTheRestAStretchAtATimeWhileItWaits)
+{
+    constexpr qsizetype OpenWork = 100000;
+    const std::vector<TMemoText> Texts = {
+        {"mixed scripts with combining marks",
+         Repeated(QString::fromUtf8("Köln e\u0301te\u0301 na\u0308he 東京の歌 مرحبا بالعالم Ελληνικά ща\u0301стье "), 1000000)},
+        {"one word", Repeated(QStringLiteral("Wüstenwind"), 1000000)},
+        {"many lines", Repeated(QStringLiteral("Die Hülle für die neue Sammlung trägt den Titel Wüstenwind\n"), 1000000)},
+    };
+    for (const bool Wrap : {true, false}) {
+        for (const TMemoText& T : Texts) {
+            SCOPED_TRACE(std::string(T.Name) + (Wrap ? ", wrapped" : ", not wrapped"));
+            TShownMemo Shown(Wrap);
+            TTextMemo& Memo = *Shown.Memo;
+            Memo.ResetLaidOut();
+            Memo.SetFieldText(T.Text);
+            Memo.SetCursorPosition(T.Text.size());
+            Memo.viewport()->repaint();
+            EXPECT_LE(Memo.LaidOutChars(), OpenWork) << "opened with the caret at the end";
+            EXPECT_FALSE(Memo.LinesSettled());
+
+            // a key while the lines are being broken, at the end and at the
+            // start
+            Memo.ResetLaidOut();
+            QTest::keyClicks(&Memo, QStringLiteral("x"));
+            Memo.viewport()->repaint();
+            EXPECT_LE(Memo.LaidOutChars(), KeyWork) << "a key at the end";
+            Memo.SetCursorPosition(0);
+            Memo.ResetLaidOut();
+            QTest::keyClicks(&Memo, QStringLiteral("y"));
+            Memo.viewport()->repaint();
+            EXPECT_LE(Memo.LaidOutChars(), KeyWork) << "a key at the start";
+            qsizetype Turns = 0, Most = 0;
+            while (!Memo.LinesSettled()) {
+                Memo.ResetLaidOut();
+                QCoreApplication::processEvents();
+                Most = std::max(Most, Memo.LaidOutChars());
+                ++Turns;
+            }
+            EXPECT_LE(Most, KeyWork) << "a turn of the event loop";
+            EXPECT_GT(Turns, 10);
+            ASSERT_TRUE(Memo.Text() == QStringLiteral("y") + T.Text + QStringLiteral("x"));
+            EXPECT_TRUE(LinesAsFresh(Memo));
+        }
+    }
+}
