@@ -221,7 +221,7 @@ std::map<int, QString> CodeContexts()
              QRegularExpression(QStringLiteral("(?:\\.|->)HelpContext\\s*=\\s*([^;]+);")).globalMatch(Text))
             Take(M.captured(1));
         for (const QRegularExpressionMatch& M :
-             QRegularExpression(QStringLiteral("\\bint\\s+\\w*Help\\w*\\s*=\\s*(\\d+)")).globalMatch(Text))
+             QRegularExpression(QStringLiteral("\\bint\\s+\\w*Help(?!er)\\w*\\s*=\\s*(\\d+)")).globalMatch(Text))
             Take(M.captured(1));
     }
     return Found;
