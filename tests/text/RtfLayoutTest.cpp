@@ -560,3 +560,60 @@ TEST(RtfLayout, HebrewAndArabicStandRightToLeftAndJoinedAsTheEditShowsThem)
         SaveScreenshotFile(qt, QStringLiteral("rtl-%1-qt.png").arg(QString::fromLatin1(names[t])));
     }
 }
+
+// An optional hyphen ("\-") lets a line end inside a word, where the line
+// shows a hyphen within its width, and shows nothing elsewhere: the page
+// draws the text as it draws it with a hard hyphen where its line ends
+// after one, and as it draws it without the optional hyphens where no line
+// ends after one.
+TEST(RtfLayout, AnOptionalHyphenEndsALineWithAHyphenWithinItsWidthAndShowsNothingElsewhere)
+{
+    RegisterProgramFonts();
+    const QString words = QStringLiteral("Die Flussschifffahrts%1gesellschaften%1vorstandssitzungen tagten %2");
+    auto rtf = [&](const QString& Hyphen, const QString& Face) {
+        return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 %1;}}\\pard\\f0\\fs28 %2\\par}").arg(Face, words.arg(Hyphen, Face));
+    };
+    auto draw = [&](const QString& Rtf, float Width, std::vector<TRtfLaidLine>* Lines = nullptr) {
+        TSurface s(1200, 400);
+        DrawRtfText(*s.G, Rtf, TGPRectF(50, 50, Width, 300), 0, 0, Lines);
+        s.G.reset();
+        return s.Image;
+    };
+    for (const char* face : {"DejaVu Sans", "Liberation Serif", "C059"}) {
+        const QString f = QString::fromLatin1(face);
+        int hyphenated = 0;
+        for (float width = 250; width <= 1100; width += 10) {
+            SCOPED_TRACE(std::string(face) + ", " + std::to_string(int(width)) + " px");
+            std::vector<TRtfLaidLine> lines;
+            const QImage soft = draw(rtf(QStringLiteral("\\-"), f), width, &lines);
+            bool endsInHyphen = false;
+            for (const TRtfLaidLine& l : lines) {
+                ASSERT_FALSE(l.Pieces.empty());
+                const TRtfLaidPiece& p = l.Pieces.back();
+                if (p.Text.endsWith(QChar(0xAD))) {
+                    endsInHyphen = true;
+                    EXPECT_LE(p.X + p.Width, width * kTwipsPerPixel + 0.5f) << p.Text.toStdString();
+                }
+            }
+            if (endsInHyphen) {
+                ++hyphenated;
+                // a hard hyphen where the line ends, none where it does not
+                QString hard = rtf(QStringLiteral("\\-"), f);
+                for (const TRtfLaidLine& l : lines) {
+                    QString end = l.Pieces.back().Text.trimmed();
+                    if (end.endsWith(QChar(0xAD))) {
+                        end.replace(QChar(0xAD), QStringLiteral("\\-"));
+                        hard.replace(end, end.chopped(2) + QLatin1Char('-'));
+                    }
+                }
+                hard.replace(QStringLiteral("\\-"), QString());
+                std::vector<TRtfLaidLine> hardLines;
+                EXPECT_TRUE(draw(hard, width, &hardLines) == soft) << hard.toStdString();
+                EXPECT_EQ(hardLines.size(), lines.size());
+            } else {
+                EXPECT_TRUE(draw(rtf(QString(), f), width) == soft);
+            }
+        }
+        EXPECT_GT(hyphenated, 5) << face;
+    }
+}
