@@ -387,6 +387,7 @@ qsizetype BoxLimit(int Box)
 {
     switch (Box) {
     case bxBarcode:
+        return 32767; // what its line edit held before it took any length
     case bxName:
         return 32767; // a line edit's own limit
     case bxNotes:

@@ -201,6 +201,8 @@ void TLongLineEdit::Changed(bool TextChanged)
     RestartBlink();
     update();
     updateMicroFocus();
+    if (TextChanged)
+        emit textChanged(FText);
 }
 
 void TLongLineEdit::RestartBlink()

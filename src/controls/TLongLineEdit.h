@@ -61,6 +61,10 @@ public:
     QSize minimumSizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
+signals:
+    // The text changed: typed, pasted, undone or set.
+    void textChanged(const QString& Text);
+
 protected:
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;

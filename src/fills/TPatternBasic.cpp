@@ -421,8 +421,20 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     const double Figures = Walked * double(std::max(ElementFigures(), 1LL));
     const double FiguresPainted =
         Walked * std::min(ElementFiguresArea() * Scale * Scale, double(std::max(ElementFigures(), 1LL)) * AreaPixels);
-    if (!(Walked > MaxWalkedElements) && !(Figures > MostFigures) && !(Painted > MaxPaintsPerPixel * AreaPixels) &&
-        !(FiguresPainted > MaxFigurePaintsPerPixel * AreaPixels))
+    const QTransform ToDevice = Graphics.WorldToDevice();
+    const bool Upright = ToDevice.m12() == 0 && ToDevice.m21() == 0 && ToDevice.m11() > 0 && ToDevice.m22() > 0;
+    // On a turned raster page each element is drawn through the turn: its
+    // members' clips become turned paths intersected with the page's clip,
+    // costing the page's rows every time. There one tile drawn upright and
+    // laid out turned costs less wherever it holds fewer elements than the
+    // page shows (weighed below).
+    const QPainter* Painter = Graphics.GetPainter();
+    const bool TurnedRaster = Shown && !Upright && Painter && Painter->paintEngine() &&
+                              Painter->paintEngine()->type() == QPaintEngine::Raster;
+    const bool ManyWalked = Walked > MaxWalkedElements || Figures > MostFigures ||
+                            Painted > MaxPaintsPerPixel * AreaPixels ||
+                            FiguresPainted > MaxFigurePaintsPerPixel * AreaPixels;
+    if (!ManyWalked && !TurnedRaster)
         return false;
     ElementReach(F.RX, F.RY);
     const double Pen = OutlineWidth();
@@ -438,8 +450,6 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     // device at about the device's resolution. Elements far larger than
     // their step reach into the tile by the hundred: their tile is one
     // period, resampled, as every pixel of it costs them all.
-    const QTransform ToDevice = Graphics.WorldToDevice();
-    const bool Upright = ToDevice.m12() == 0 && ToDevice.m21() == 0 && ToDevice.m11() > 0 && ToDevice.m22() > 0;
     const bool Crowded = F.RX > 4 * F.SX || F.RY > 4 * F.SY;
     if (Upright && !Crowded) {
         F.A = ToDevice.m11();
@@ -451,8 +461,12 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     } else {
         F.SpanX = PW * Colours;
         F.SpanY = PH * Colours;
-        F.TW = std::ceil(F.SpanX * Scale);
-        F.TH = std::ceil(F.SpanY * Scale);
+        // A tile laid out turned only for the turn's sake has twice the
+        // device's resolution each way: sampled at the turn, its edges
+        // then blur no wider than the page's own smoothing.
+        const double Fine = ManyWalked ? 1 : 2;
+        F.TW = std::ceil(F.SpanX * Scale * Fine);
+        F.TH = std::ceil(F.SpanY * Scale * Fine);
         F.A = F.TW / F.SpanX;
         F.D = F.TH / F.SpanY;
     }
@@ -470,8 +484,18 @@ bool TPatternRepeat::MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& 
     const double WalkPixels = Walk.width() * Walk.height() * Scale * Scale;
     const double WalkFigures =
         (Walk.width() / F.SX + 2) * (Walk.height() / F.SY + 2) * double(std::max(ElementFigures(), 1LL));
-    if (!(WalkFigures > MostFigures) && F.TW * F.TH > WalkPixels)
+    if (!(WalkFigures > MostFigures) && F.TW * F.TH > WalkPixels * (ManyWalked ? 1 : 4))
         return false;
+    if (!ManyWalked) {
+        // Turned only: the tile must be made of fewer elements than the
+        // page shows, those reaching into it from every side counted.
+        const double ColumnStep = Staggered ? 2 * F.SX : F.SX;
+        const double TileElements = ((F.SpanX + 2 * (F.RX + Pen)) / ColumnStep + 2) *
+                                    ((F.SpanY + 2 * (F.RY + Pen)) / F.SY + 2);
+        const double WalkElements = (Walk.width() / F.SX + 2) * (Walk.height() / F.SY + 2);
+        if (!(TileElements < WalkElements))
+            return false;
+    }
     // Elements reach into the tile with their outlines' pens too.
     F.RX += Pen;
     F.RY += Pen;

@@ -195,7 +195,10 @@ private:
     // False where the walk over Rect is small enough to draw one by one:
     // at most MostFigures figures among its other bounds.
     // Shown: the elements are otherwise walked only where the surface shows
-    // (the plain draw), so a tile is weighed against that part of Rect.
+    // (the plain draw), so a tile is weighed against that part of Rect; and
+    // on a turned raster page a tile of fewer elements than that part shows
+    // is made however few they are, drawn upright at twice the device's
+    // resolution.
     bool MakeTileFrame(const TGPGraphics& Graphics, const TGPRectF& Rect, TTileFrame& Frame, double MostFigures,
                        bool Shown = false) const;
     // How far an element's outline and pen reach from its centre.

@@ -1,6 +1,7 @@
 #include "text/RtfLayout.h"
 #include "foundation/textpaths/TGPFontInfo.h"
 #include "foundation/textpaths/TTextLine.h"
+#include "platform/base/Cp1252.h"
 #include "platform/gdiplus/TGPBrush.h"
 #include "platform/gdiplus/TGPFont.h"
 #include "platform/gdiplus/TGPFontFamily.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -266,6 +268,23 @@ int ClusterEdge(QStringView Text, int Count, bool Whole)
     clusters.setPosition(Count);
     const int after = int(clusters.toNextBoundary());
     return after > 0 ? after : int(Text.size());
+}
+
+bool EndsInSoftHyphen(QStringView Text)
+{
+    return Text.endsWith(SoftHyphenChar);
+}
+
+// A piece of text as it is shown: its optional hyphens show nothing (they
+// take no room), but one that ends a line (AtLineEnd) shows as a hyphen.
+QString ShownText(QStringView Text, bool AtLineEnd)
+{
+    QString shown = Text.toString();
+    const bool hyphen = AtLineEnd && EndsInSoftHyphen(shown);
+    shown.remove(SoftHyphenChar);
+    if (hyphen)
+        shown += QLatin1Char('-');
+    return shown;
 }
 
 bool IsTab(QStringView Text)
@@ -549,10 +568,17 @@ private:
             QStringView part = rest.left(fit);
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-            const int breakAt = FindLastBreakPos(part);
+            // an optional hyphen lets the line end after it, where the
+            // hyphen shown there fits too
+            const int breakAt = std::max(FindLastBreakPos(part), SoftHyphenBreak(rest, fit, Width - X));
             int take = 0;
             if (breakAt > 0) {
                 take = breakAt;
+            } else if (X > float(P->LeftIndent) && BreaksWithinALine(rest)) {
+                // a word too long for a line but with a hyphen (or an
+                // optional one) after a part that fits one starts the next
+                // line
+                take = 0;
             } else if (FitCount(rest, Width - float(P->LeftIndent)) < rest.size() || X <= float(P->LeftIndent)) {
                 // too long for a whole line: cut at the last character that fits
                 take = std::max(fit, FOut->Pieces.size() == L.FirstPiece ? 1 : 0);
@@ -560,8 +586,13 @@ private:
             // a line never ends inside a character (a pair of surrogates, a
             // letter and its marks, an emoji joined of several)
             take = ClusterEdge(rest, take, FOut->Pieces.size() == L.FirstPiece);
+            // a word cut right after an optional hyphen whose hyphen does not
+            // fit is cut before it (the line shows no hyphen then)
+            if (take > 1 && take > breakAt && EndsInSoftHyphen(rest.left(take)) &&
+                Font.Measure(rest.left(take)) + HyphenWidth() > Width - X)
+                --take;
             piece.Length = quint32(take);
-            piece.Width = Font.Measure(rest.left(take));
+            piece.Width = Font.Measure(rest.left(take)) + (EndsInSoftHyphen(rest.left(take)) ? HyphenWidth() : 0);
             rest = rest.mid(take);
             at += take;
             if (take > 0)
@@ -575,6 +606,31 @@ private:
             }
             BreakLine();
         }
+    }
+
+    // The width of the hyphen shown where a line ends after an optional
+    // hyphen.
+    float HyphenWidth() const { return Font.Measure(u"-"); }
+
+    // Where a line may end after the last optional hyphen among the Fit
+    // leading characters of Text whose text with the hyphen shown there
+    // fits Avail (0 for none).
+    int SoftHyphenBreak(QStringView Text, int Fit, float Avail) const
+    {
+        const float hyphen = HyphenWidth();
+        for (qsizetype i = std::min<qsizetype>(Fit, Text.size()) - 1; i > 0; --i)
+            if (Text[i] == SoftHyphenChar && Font.Measure(Text.left(i + 1)) + hyphen <= Avail)
+                return int(i + 1);
+        return 0;
+    }
+
+    // Whether a word can end a line of its own after a part of it: at a
+    // break character or an optional hyphen within what fits a whole line.
+    bool BreaksWithinALine(QStringView Word) const
+    {
+        const float line = Width - float(P->LeftIndent);
+        const int fit = FitCount(Word, line);
+        return FindLastBreakPos(Word.left(fit)) > 0 || SoftHyphenBreak(Word, fit, line) > 0;
     }
 
     static bool IsSpaces(QStringView Text)
@@ -882,6 +938,13 @@ private:
             return;
         }
         const QString& text = R.Text();
+        // the line's last piece of text, which shows a hyphen where the line
+        // ends after an optional one (kept until its pieces are drawn)
+        size_t last = End;
+        for (size_t i = First; i < End; ++i)
+            if (HasText(Laid.Pieces[i]) && Laid.Pieces[i].Leader == 0)
+                last = i;
+        std::deque<QString> shownTexts; // kept until their pieces are drawn
         TGPTextPieces* waiting = nullptr;
         int waitingColor = 0;
         auto flush = [&] {
@@ -909,7 +972,10 @@ private:
                 flush();
             waiting = &Font.Pieces();
             waitingColor = format.ColorIndex;
-            waiting->Add(QStringView(text).mid(p.Start, p.Length), TGPPointF(p.X + Line.Offset, y));
+            QStringView shown = QStringView(text).mid(p.Start, p.Length);
+            if (shown.contains(SoftHyphenChar))
+                shown = shownTexts.emplace_back(ShownText(shown, i == last));
+            waiting->Add(shown, TGPPointF(p.X + Line.Offset, y));
         }
         flush();
     }
@@ -919,6 +985,11 @@ private:
     void DrawVisualParts(const TLaidText& Laid, const TLine& Line, const std::vector<TVisualPart>& Parts)
     {
         const QString& text = R.Text();
+        // where the line's text ends (a hyphen shows for an optional one there)
+        quint32 lineEnd = 0;
+        for (const TVisualPart& part : Parts)
+            if (HasText(Laid.Pieces[part.Piece]) && Laid.Pieces[part.Piece].Leader == 0)
+                lineEnd = std::max(lineEnd, quint32(part.Start + part.Length));
         TGPStringFormat rightToLeft = Format;
         rightToLeft.SetFormatFlags(rightToLeft.GetFormatFlags() | StringFormatFlagsDirectionRightToLeft);
         size_t cursor = R.RunCount();
@@ -937,7 +1008,8 @@ private:
                              &right, brush);
                 continue;
             }
-            const QString piece = text.mid(part.Start, part.Length);
+            const QString piece = ShownText(QStringView(text).mid(part.Start, part.Length),
+                                            quint32(part.Start + part.Length) == lineEnd);
             if (IsSpaces(piece))
                 continue;
             G.DrawString(piece, *Font.Font, TGPPointF(part.X + Line.Offset, y),

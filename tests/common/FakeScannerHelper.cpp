@@ -22,18 +22,6 @@ namespace {
 
 namespace SP = ScanProtocol;
 
-bool ReadAll(char* At, size_t Size)
-{
-    while (Size > 0) {
-        const ssize_t n = ::read(0, At, Size);
-        if (n <= 0)
-            return false;
-        At += n;
-        Size -= size_t(n);
-    }
-    return true;
-}
-
 void Data(size_t Size)
 {
     const std::vector<char> block(Size, char(0x80));
@@ -49,9 +37,9 @@ int main()
     const SP::TParams frame{SANE_FRAME_RGB, 1, 300, 100, 100, 8};
     SP::Send(1, SP::Ready, SP::TWriter().Int(SANE_STATUS_GOOD));
     char header[SP::HeaderSize];
-    while (ReadAll(header, sizeof header)) {
+    while (SP::ReadAll(0, header, sizeof header)) {
         std::string payload(SP::PayloadSize(header), '\0');
-        if (!ReadAll(payload.data(), payload.size()))
+        if (!SP::ReadAll(0, payload.data(), payload.size()))
             break;
         switch (header[4]) {
         case SP::ListDevices:

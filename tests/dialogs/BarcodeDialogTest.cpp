@@ -5,12 +5,15 @@
 // outside any area opens without its position page.
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "controls/TLongLineEdit.h"
 #include "dialogs/fields/TDlgFeldStrichcode.h"
 #include "dialogs/frames/TFraLageGroesse.h"
 #include "dialogs/frames/TFraSchrift.h"
 #include "document/TFeldStrichcode.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -35,10 +38,11 @@ struct TBarcodeDialogFixture : ::testing::Test
     }
 };
 
-void TypeText(QLineEdit* Edit, const QString& Text)
+// The edit's text replaced by Text, typed key by key.
+void ReplaceText(QWidget* Edit, const QString& Text)
 {
     Edit->setFocus();
-    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Edit, Text);
 }
 
@@ -52,7 +56,7 @@ TEST_F(TBarcodeDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBack
     using F = const TFeldStrichcode&;
     const auto Code39 = [](D& Dlg) { ChooseComboItem(Dlg.CBBarcodeType, scCode39); };
     const std::vector<TBarcodeCase> Cases = {
-        {"code text", D::pgStrichcodeInfos, [](D& Dlg) { TypeText(Dlg.EdtText, QStringLiteral("ABC-42")); },
+        {"code text", D::pgStrichcodeInfos, [](D& Dlg) { ReplaceText(Dlg.EdtText, QStringLiteral("ABC-42")); },
          [](F f) { return f.CodeText == QStringLiteral("ABC-42"); }},
         {"kind", D::pgStrichcodeInfos, Code39, [](F f) { return f.Symbology == scCode39; }},
         {"horizontal margin rounded to tenths", D::pgStrichcodeInfos,
@@ -62,7 +66,7 @@ TEST_F(TBarcodeDialogFixture, EverySettingReachesTheFieldAndVerwerfenGivesItBack
         {"without blanks", D::pgStrichcodeInfos, [](D& Dlg) { Click(Dlg.CBOhneBlanks); },
          [](F f) { return f.RemoveSpaces; }},
         {"characters to drop, trimmed", D::pgStrichcodeInfos,
-         [](D& Dlg) { TypeText(Dlg.EdtOhneTrenner, QStringLiteral(" -/ ")); },
+         [](D& Dlg) { ReplaceText(Dlg.EdtOhneTrenner, QStringLiteral(" -/ ")); },
          [](F f) { return f.StripChars == QStringLiteral("-/"); }},
         {"EAN standard height off", D::pgStrichcodeInfos, [](D& Dlg) { Click(Dlg.CBEANNormHoehe); },
          [](F f) { return !f.EANStandardHeight; }},
@@ -116,7 +120,7 @@ TEST_F(TBarcodeDialogFixture, TheKindChoosesBetweenTheEanOptionsAndThePlainTextL
 TEST_F(TBarcodeDialogFixture, TypingTheCodeRepaintsOnceHalfASecondAfterTheLastKey)
 {
     TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
-    TypeText(Dialog->EdtText, QStringLiteral("96385074"));
+    ReplaceText(Dialog->EdtText, QStringLiteral("96385074"));
     EXPECT_EQ(Feld->CodeText, QStringLiteral("96385074"));
     EXPECT_EQ(Scene.View.Repaints, 0);
     EXPECT_TRUE(Dialog->Timer1->isActive());
@@ -129,6 +133,30 @@ TEST_F(TBarcodeDialogFixture, TypingTheCodeRepaintsOnceHalfASecondAfterTheLastKe
     EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
     EXPECT_EQ(Scene.View.Repaints, 2);
     EXPECT_EQ(Feld->CodeText, QStringLiteral("963850741"));
+}
+
+// A code text pasted in of more than a line edit holds (32,767 characters),
+// in mixed scripts, reaches the field whole with what is typed after it, and
+// a key lays out only the part of the line that shows.
+TEST_F(TBarcodeDialogFixture, ALongCodeTextPastedInIsKeptWholeAndAKeyLaysOutOnlyWhatShows)
+{
+    TOpenFeldDialog Open(*Dialog, Feld.get(), &Scene.View, 0);
+    QString Long = QString::fromUtf8("Köln e\u0301te\u0301 東京の歌 مرحبا Ελληνικά ща\u0301стье 🎵 ").repeated(1000).left(40000);
+    if (Long.back().isHighSurrogate())
+        Long.chop(1);
+    QGuiApplication::clipboard()->setText(Long);
+    QWidget* Edit = Dialog->findChild<QWidget*>(QStringLiteral("EdtText"));
+    ASSERT_NE(Edit, nullptr);
+    ReplaceText(Edit, QString());
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(Edit, QStringLiteral("X"));
+    EXPECT_EQ(Feld->CodeText.size(), Long.size() + 1);
+    EXPECT_TRUE(Feld->CodeText == Long + QStringLiteral("X"));
+    auto* Line = qobject_cast<TLongLineEdit*>(Edit);
+    ASSERT_NE(Line, nullptr) << "the code text is laid out whole at every key";
+    EXPECT_LE(Line->LaidOutLength(), 5000);
+    EXPECT_TRUE(Open.End(Dialog->FraDlgButtons->BtnUebernehmen));
+    EXPECT_TRUE(Feld->CodeText == Long + QStringLiteral("X"));
 }
 
 TEST_F(TBarcodeDialogFixture, AMarginBeyondOneHundredMillimetresIsRefused)

@@ -663,13 +663,13 @@ struct TOverEdge
 };
 
 // Whether a line holds what the editor still sets wider than the page: a
-// soft hyphen, a combining mark, a character beyond the basic plane, a letter written
+// combining mark, a character beyond the basic plane, a letter written
 // right to left, or text in a symbol font (the page shows its own signs for
 // it).
 bool HoldsWhatIsSetApart(const QTextBlock& Block, int From, int Length)
 {
     for (const QChar c : QStringView(Block.text()).mid(From, Length))
-        if (c == QChar(0xAD) || c.isMark() || c.isSurrogate() || c.direction() == QChar::DirR ||
+        if (c.isMark() || c.isSurrogate() || c.direction() == QChar::DirR ||
             c.direction() == QChar::DirAL)
             return true;
     for (auto it = Block.begin(); !it.atEnd(); ++it) {
@@ -677,6 +677,21 @@ bool HoldsWhatIsSetApart(const QTextBlock& Block, int From, int Length)
         const int start = f.position() - Block.position();
         if (start < From + Length && start + f.length() > From &&
             f.charFormat().fontFamilies().toStringList().contains(QStringLiteral("Symbol")))
+            return true;
+    }
+    return false;
+}
+
+// Whether the text before a tab of a line ends within a pixel of a stop
+// (the half inch), where a fraction of its width decides the stop: the
+// editor does not yet take the page's stops.
+bool EndsNearATabStop(const QTextLine& Line, int Offset, const QString& Text)
+{
+    const int from = Offset + Line.textStart();
+    for (int tab = int(Text.indexOf(u'\t', from)); tab >= 0 && tab < from + Line.textLength();
+         tab = int(Text.indexOf(u'\t', tab + 1))) {
+        const qreal before = Line.x() + Line.cursorToX(tab - Offset);
+        if (std::abs(before - 48 * std::round(before / 48)) < 1)
             return true;
     }
     return false;
@@ -692,7 +707,7 @@ TOverEdge EditorOverEdge(const TRichEditLayout& Layout, const QTextBlock& Block,
         int offset = 0; // the paragraph's position of the line's layout's start
         const QTextLine line = Layout.DrawnLine(Block, i, offset);
         const int from = offset + line.textStart();
-        if (HoldsWhatIsSetApart(Block, from, line.textLength()))
+        if (HoldsWhatIsSetApart(Block, from, line.textLength()) || EndsNearATabStop(line, offset, text))
             continue;
         // the glyphs' advances (a slanted last glyph's overhang aside), up
         // to the trailing blanks
@@ -784,10 +799,7 @@ TEST_F(TMengenTextDialogFixture, TheEditorBreaksEveryLineWhereThePageBreaksIt)
                 if (tab < 0 || tab + 1 >= from + line.textLength() || pageLine >= PageTabs.size() ||
                     tabBlock.textDirection() == Qt::RightToLeft || HoldsWhatIsSetApart(tabBlock, from, tab - from))
                     continue;
-                // the text before the tab ends within a pixel of a stop (the
-                // half inch): a fraction of its width decides the stop
-                const qreal before = line.x() + line.cursorToX(tab - offset);
-                if (std::abs(before - 48 * std::round(before / 48)) < 1)
+                if (EndsNearATabStop(line, offset, text))
                     continue;
                 const qreal mine = line.x() + line.cursorToX(tab + 1 - offset);
                 if (std::abs(mine - PageTabs[pageLine]) > 1 && ++tabsApart <= 5)

@@ -1707,3 +1707,95 @@ TEST_F(PatternDraw, StripesOnAFieldOfMetresAreMadeOnlyAsWideAsThePageShows)
     }
     EXPECT_LE(Counted.Engine.Drawings, 4);
 }
+
+namespace {
+
+// A grid pattern of kind T that counts the elements it draws.
+template <class T>
+struct TCountedElements : T
+{
+    long long Elements = 0;
+    void DrawElement(TGPGraphics& G, TGPGraphicsPath& Path, const TGPPointF& Point) override
+    {
+        ++Elements;
+        T::DrawElement(G, Path, Point);
+    }
+};
+
+// An A4 page at 96 dpi (the page view at 100 %) with its field turned 30°
+// about the page's middle.
+QImage TurnedA4(const std::function<void(TGPGraphics&, const TGPRectF&)>& Draw)
+{
+    return Render(794, 1123, [&](TGPGraphics& G) {
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        G.ScaleTransform(96 / 254.0f, 96 / 254.0f);
+        G.TranslateTransform(1050, 1485);
+        G.RotateTransform(30);
+        G.TranslateTransform(-1050, -1485);
+        // The field's clip, as the field sets it.
+        const TGPRectF Field(0, 0, 2100, 2970);
+        G.SetClip(Field);
+        Draw(G, Field);
+    });
+}
+
+} // namespace
+
+// Rings, flowers and stars on a field turned on the page: each element drawn
+// through the turn took the page's rows for its clips (2.2 s at 300 dpi for
+// forty circles a ring on A4). The tile of one period is drawn upright and
+// laid out turned: a few elements are drawn for the page's hundreds, and
+// the page shows what the elements drawn one by one show, but for the
+// smoothing of their edges.
+TEST_F(PatternDraw, ATurnedFieldDrawsTheElementsOfOneTileAndShowsWhatTheWalkShows)
+{
+    const auto Check = [](auto& P) {
+        P.Elements = 0;
+        const QImage Tiled = TurnedA4([&](TGPGraphics& G, const TGPRectF& R) { P.Draw(G, R); });
+        const long long Drawn = P.Elements;
+        const QImage Walked = TurnedA4([&](TGPGraphics& G, const TGPRectF& R) {
+            TGPGraphicsPath Scratch;
+            P.WalkGrid(R, [&](const TGPPointF& At) { P.DrawElement(G, Scratch, At); });
+        });
+        const long long Walk = P.Elements - Drawn;
+        EXPECT_GT(Walk, 150);
+        EXPECT_LT(Drawn, Walk / 8) << "walked " << Walk;
+        qint64 Near = 0, Far = 0, Coloured = 0;
+        for (int Y = 0; Y < Tiled.height(); ++Y)
+            for (int X = 0; X < Tiled.width(); ++X) {
+                const int D = ColorDistance(PixelAt(Tiled, X, Y), PixelAt(Walked, X, Y));
+                Near += D > 24;
+                Far += D > 96;
+                Coloured += PixelAt(Walked, X, Y) != White;
+            }
+        const double Pixels = double(Tiled.width()) * Tiled.height();
+        EXPECT_GT(double(Coloured) / Pixels, 0.3);
+        EXPECT_LT(double(Near) / Pixels, 0.04) << Far;
+        EXPECT_LT(double(Far) / Pixels, 0.001);
+    };
+    {
+        SCOPED_TRACE("circles, forty a ring");
+        TCountedElements<TPatternCircles> C;
+        C.RingCount = 40;
+        C.CentrePaint = Solid(Red);
+        C.RingPaint = Solid(Blue);
+        C.CentreLine.Visible = C.RingLine.Visible = false;
+        Check(C);
+    }
+    {
+        SCOPED_TRACE("flowers");
+        TCountedElements<TPatternFlower> F;
+        F.CentrePaint = Solid(Yellow);
+        F.RingPaint = Solid(Green);
+        F.CentreLine.Visible = F.RingLine.Visible = false;
+        Check(F);
+    }
+    {
+        SCOPED_TRACE("stars of forty corners");
+        TCountedElements<TPatternStar> S;
+        S.SetCorners(40);
+        S.Paint = Solid(Blue);
+        S.Line.Visible = false;
+        Check(S);
+    }
+}

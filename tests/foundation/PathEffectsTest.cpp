@@ -560,3 +560,60 @@ TEST(PathEffects, AnInnerLineWiderThanTheLettersFillsThem)
         EXPECT_GT(Along.Engine.Elements, 100);
     }
 }
+
+// A large text with the deepest extrusion, most of it beyond the page: each
+// of the sixty steps filled every letter, also those that cannot show. Only
+// the letters whose steps reach into what shows are filled, and the page is
+// the same.
+TEST(PathEffects, AnExtrusionFillsOnlyTheLettersItsStepsBringOntoThePage)
+{
+    TGPGraphicsPath Letters;
+    TGPStringFormat Format;
+    for (int Line = 0; Line < 30; ++Line)
+        Letters.AddString(QStringLiteral("%1. Titel der Aufnahme Nummer %1").arg(Line + 1),
+                          TGPFontFamily(QStringLiteral("DejaVu Sans")), FontStyleBold, 300,
+                          TGPPointF(-700, -400 + 360 * float(Line)), &Format);
+    for (const int Direction : {0, 1, 2, 3}) {
+        for (const bool Fade : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << Direction << " " << Fade);
+            const auto New = [&](TMyGraphics& G) {
+                G.RotateTransform(-8);
+                FillPathExtrusion(G, Letters, 0xFF203080, Direction, Fade, 60);
+            };
+            // Every step over the whole text, as each was filled before.
+            const auto Old = [&](TMyGraphics& G) {
+                G.RotateTransform(-8);
+                G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+                const TGPPointF Start = ExtrusionDirectionOffset(Direction, 60);
+                const TGPPointF Back = ExtrusionDirectionOffset(Direction, -1);
+                const std::vector<quint8> Alphas = ExtrusionAlphas(60);
+                G.TranslateTransform(Start.X, Start.Y);
+                TGPSolidBrush Brush(0xFF203080);
+                for (int I = 0; I < 60; ++I) {
+                    if (Fade)
+                        Brush.SetColor((0xFF203080 & 0xFFFFFF) | ARGB(Alphas[size_t(I)]) << 24);
+                    G.FillPath(Brush, Letters);
+                    G.TranslateTransform(Back.X, Back.Y);
+                }
+            };
+            QImage Drawn(400, 300, QImage::Format_ARGB32_Premultiplied), Before(400, 300, QImage::Format_ARGB32_Premultiplied);
+            Drawn.fill(Qt::white);
+            Before.fill(Qt::white);
+            OnTenthsAt96(Drawn, QPointF(200, 150), New);
+            OnTenthsAt96(Before, QPointF(200, 150), Old);
+            int Differing = 0;
+            for (int Y = 0; Y < 300; ++Y)
+                for (int X = 0; X < 400; ++X)
+                    Differing += ColorDistance(PixelAt(Drawn, X, Y), PixelAt(Before, X, Y)) > 2;
+            // The whole text reached far beyond the page, so the page cut it
+            // first, turning its curves into lines: a few pixels of curved
+            // edges differ by that.
+            EXPECT_LT(Differing, 400 * 300 / 1000);
+            EXPECT_GT(Ink(Drawn), 400 * 300 / 10.0);
+            TCountDevice Counted(400, 300), Whole(400, 300);
+            OnTenthsAt96(Counted, QPointF(200, 150), New);
+            OnTenthsAt96(Whole, QPointF(200, 150), Old);
+            EXPECT_LT(Counted.Engine.Elements, Whole.Engine.Elements / 4);
+        }
+    }
+}

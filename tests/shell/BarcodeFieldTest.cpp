@@ -7,11 +7,11 @@
 #include "common/BarcodeScan.h"
 #include "common/FeldDialogKit.h"
 #include "common/ModalWindow.h"
+#include "controls/TLongLineEdit.h"
 #include "dialogs/fields/TDlgFeldStrichcode.h"
 #include "document/TFeldStrichcode.h"
 #include "document/TUndoList.h"
 
-#include <QLineEdit>
 
 namespace {
 

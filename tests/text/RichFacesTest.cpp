@@ -17,10 +17,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,7 +33,9 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -119,6 +126,72 @@ int RichFacesInk(const QImage& Image)
         for (int x = 0; x < Image.width(); ++x)
             n += 255 - qGray(Image.pixel(x, y));
     return n;
+}
+
+// The words of a line that every surface writes alike, sorted: words of
+// Latin letters, umlauts, digits and inner hyphens between blanks and
+// signs, their leading and trailing hyphens (and a soft hyphen's sign at
+// a break) and combining marks left off. Emoji, Hebrew and Arabic are left out (a PDF reader gives them
+// in its own order and composition), as are the words of the table's
+// stretch in another face and their parts, which a symbol face shows in
+// its own signs.
+QStringList PlainWords(const QString& Line)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9\\x{E4}\\x{F6}\\x{FC}\\x{DF}\\x{C4}\\x{D6}\\x{DC}]"
+                                                         "([A-Za-z0-9\\x{E4}\\x{F6}\\x{FC}\\x{DF}\\x{C4}\\x{D6}\\x{DC}-]*"
+                                                         "[A-Za-z0-9\\x{E4}\\x{F6}\\x{FC}\\x{DF}\\x{C4}\\x{D6}\\x{DC}])?$"));
+    static const QRegularExpression blanks(QStringLiteral("[\\s,;.:()]+"));
+    QStringList words;
+    QString line = Line;
+    line.removeIf([](QChar C) { return C.isMark() || C == QChar(0xAD); });
+    for (QString w : line.split(blanks, Qt::SkipEmptyParts)) {
+        static const QString signs = QStringLiteral("-");
+        while (!w.isEmpty() && signs.contains(w.back()))
+            w.chop(1);
+        while (!w.isEmpty() && signs.contains(w.front()))
+            w.remove(0, 1);
+        if (plain.match(w).hasMatch() && !QStringLiteral("Grenz\u00FCberg\u00E4nge").contains(w) &&
+            !QStringLiteral("hinweg").contains(w))
+            words << w;
+    }
+    words.sort();
+    return words;
+}
+
+// A word pdftotext found on a page: its text and box in points.
+struct TPdfWord
+{
+    int Page = 0;
+    QRectF Box;
+    QString Text;
+};
+
+// The words of every page of a PDF as pdftotext reads them from the glyphs
+// drawn (empty when pdftotext is missing or fails).
+std::vector<TPdfWord> PdfWords(const QString& File)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), File, QStringLiteral("-")});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(QStringLiteral(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<TPdfWord> words;
+    int page = -1;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+        words.push_back({page, QRectF(x0, y0, m.captured(3).toDouble() - x0, m.captured(4).toDouble() - y0), text});
+    }
+    return words;
 }
 
 } // namespace
@@ -341,7 +414,7 @@ TEST(RichFaces, ThePageBreaksEveryLineAlikeAtEveryResolutionAndZoomAndInAPdf)
         g.SetPageUnit(TGPUnit::Millimeter);
         g.SetPageScale(0.1f * Zoom);
         std::vector<TRtfLaidLine> lines;
-        DrawRtfText(g, Rtf, TGPRectF(10, 10, Width, 1e6f), 0, 0, &lines);
+        DrawRtfText(g, Rtf, TGPRectF(10, 10, Width, 1e8f), 0, 0, &lines);
         return RtfLineTexts(lines);
     };
     auto onBitmap = [&](const QString& Rtf, int Dpi, float Width, float Zoom) {
@@ -389,8 +462,132 @@ TEST(RichFaces, ThePageBreaksEveryLineAlikeAtEveryResolutionAndZoomAndInAPdf)
     // ligatures, marks, emoji, Hebrew, Arabic and mixed faces; every width
     // also on a PDF page
     const TLineBreakTable table;
-    expectAlike(table.Rtf, table.Names.size(), "generated table",
-                [&](float Width) { return Width == widths[0] || Width == widths[2] ? 300 : 1200; });
+    expectAlike(table.Rtf, table.Names.size(), "generated table", [](float) { return 0; });
+
+    // The generated table on the pages of a PDF at 300 and 1200 dpi, read
+    // back from the glyphs drawn there: each line on paper holds the words
+    // the 96-dpi layout gave it. A paragraph's lines do not depend on the
+    // paragraphs around it, so each page holds the paragraphs that fill up
+    // to 5 m of it, laid out by the PDF's own drawing.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) << "pdftotext missing";
+    const qsizetype head = table.Rtf.indexOf(QStringLiteral("\\pard"));
+    const QStringList paragraphs = table.Rtf.mid(head, table.Rtf.size() - 1 - head)
+                                       .split(QStringLiteral("\\pard"), Qt::SkipEmptyParts);
+    ASSERT_EQ(paragraphs.size(), table.Names.size());
+    auto textOf = [&](int From, int To) {
+        QString rtf = table.Rtf.left(head);
+        for (int n = From; n < To; ++n)
+            rtf += QStringLiteral("\\pard") + paragraphs[n];
+        return rtf + u'}';
+    };
+    // each line's text, a tab read as a blank
+    auto lineTexts = [](const std::vector<TRtfLaidLine>& Lines) {
+        QStringList texts;
+        for (const TRtfLaidLine& l : Lines) {
+            QString t;
+            for (const TRtfLaidPiece& p : l.Pieces)
+                t += p.Text.isEmpty() ? QStringLiteral(" ") : p.Text;
+            texts << t;
+        }
+        return texts;
+    };
+    QTemporaryDir dir;
+    const float pageHeight = 50000; // tenths of a millimetre
+    for (const float width : widths) {
+        QElapsedTimer clock;
+        clock.start();
+        const int dpi = width == widths[0] || width == widths[2] ? 300 : 1200;
+        const QStringList screen = onBitmap(table.Rtf, 96, width, 1);
+        // the paragraphs of each page, by their heights on the screen
+        std::vector<int> pageStarts{0};
+        std::vector<int> paragraphOf; // of each line
+        float filled = 0;
+        for (int n = 0; n < int(paragraphs.size()); ++n) {
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.setDotsPerMeterX(3780);
+            image.setDotsPerMeterY(3780);
+            TGPGraphics g(&image);
+            g.SetPageUnit(TGPUnit::Millimeter);
+            g.SetPageScale(0.1f);
+            std::vector<TRtfLaidLine> lines;
+            DrawRtfText(g, textOf(n, n + 1), TGPRectF(10, 10, width, 1e6f), 0, 0, &lines);
+            ASSERT_FALSE(lines.empty());
+            paragraphOf.insert(paragraphOf.end(), lines.size(), n);
+            const float height = (lines.back().Top + lines.back().Height) * 254 / 1440;
+            if (filled + height > pageHeight - 100 && n > pageStarts.back()) {
+                pageStarts.push_back(n);
+                filled = 0;
+            }
+            filled += height;
+        }
+        pageStarts.push_back(int(paragraphs.size()));
+        const QString file = dir.filePath(QStringLiteral("table-%1.pdf").arg(width));
+        std::vector<std::vector<TRtfLaidLine>> pages;
+        {
+            QPdfWriter writer(file);
+            writer.setResolution(dpi);
+            writer.setPageSize(QPageSize(QSizeF(width / 10 + 2, pageHeight / 10), QPageSize::Millimeter));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            TGPGraphics g(&writer);
+            g.SetPageUnit(TGPUnit::Millimeter);
+            g.SetPageScale(0.1f);
+            for (std::size_t page = 0; page + 1 < pageStarts.size(); ++page) {
+                if (page > 0)
+                    writer.newPage();
+                DrawRtfText(g, textOf(pageStarts[page], pageStarts[page + 1]), TGPRectF(10, 10, width, pageHeight - 20),
+                            0, 0, &pages.emplace_back());
+            }
+        }
+        // the PDF's own layout: the lines of the screen
+        QStringList printed;
+        for (const std::vector<TRtfLaidLine>& lines : pages)
+            printed += RtfLineTexts(lines);
+        EXPECT_EQ(printed.size(), screen.size()) << "PDF at " << dpi << " dpi, " << width / 10 << " mm";
+        for (qsizetype i = 0; i < std::min(printed.size(), screen.size()); ++i)
+            if (printed[i] != screen[i]) {
+                ADD_FAILURE() << "PDF at " << dpi << " dpi, " << width / 10 << " mm, line " << i << ":\n  screen "
+                              << screen[i].toStdString() << "\n  PDF    " << printed[i].toStdString();
+                break;
+            }
+        // and what pdftotext reads from its glyphs, line by line
+        std::vector<std::vector<QStringList>> onPaper(pages.size());
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            onPaper[page].resize(pages[page].size());
+        for (const TPdfWord& w : PdfWords(file)) {
+            ASSERT_LT(std::size_t(w.Page), pages.size()) << width / 10 << " mm";
+            // twips below the rectangle's top, 1 mm below the page's
+            const float y = float(w.Box.center().y()) * 20 - 1440 / 25.4f;
+            const std::vector<TRtfLaidLine>& lines = pages[std::size_t(w.Page)];
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (y >= lines[i].Top && y < lines[i].Top + lines[i].Height) {
+                    onPaper[std::size_t(w.Page)][i] << w.Text;
+                    break;
+                }
+        }
+        ASSERT_EQ(paragraphOf.size(), std::size_t(printed.size()));
+        int differing = 0, read = 0, all = 0;
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            const QStringList texts = lineTexts(pages[page]);
+            for (std::size_t i = 0; i < pages[page].size(); ++i, ++all) {
+                const QStringList& words = onPaper[page][i];
+                const QStringList paper = PlainWords(words.join(u' '));
+                // a line drawn as outlines (a simulated style, a face Qt
+                // writes so) holds no words
+                if (paper.isEmpty())
+                    continue;
+                ++read;
+                if (paper != PlainWords(texts[qsizetype(i)]) && ++differing <= 5)
+                    ADD_FAILURE() << "PDF at " << dpi << " dpi, " << width / 10 << " mm, "
+                                  << table.Names[paragraphOf[std::size_t(all)]].toStdString() << ", page " << page << ", line " << i
+                                  << ":\n  laid out " << texts[qsizetype(i)].toStdString() << "\n  on paper "
+                                  << words.join(u' ').toStdString();
+            }
+        }
+        EXPECT_EQ(differing, 0) << "PDF at " << dpi << " dpi, " << width / 10 << " mm";
+        EXPECT_GT(read, all / 3) << "PDF at " << dpi << " dpi, " << width / 10 << " mm: lines read back";
+        std::cout << "PDF of the table at " << dpi << " dpi, " << width / 10 << " mm wide: " << pages.size()
+                  << " pages, " << all << " lines, " << read << " read back, " << clock.elapsed() << " ms\n";
+    }
 }
 
 // A change in a long paragraph breaks again only the lines it can move; the

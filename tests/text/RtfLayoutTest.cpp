@@ -560,3 +560,82 @@ TEST(RtfLayout, HebrewAndArabicStandRightToLeftAndJoinedAsTheEditShowsThem)
         SaveScreenshotFile(qt, QStringLiteral("rtl-%1-qt.png").arg(QString::fromLatin1(names[t])));
     }
 }
+
+// An optional hyphen ("\-") lets a line end inside a word, where the line
+// shows a hyphen within its width, and shows nothing elsewhere (the page
+// draws the text as it draws it without the optional hyphens where no line
+// ends after one); a word is cut anywhere after other words of its line
+// only where no part of it up to a hyphen fits a line.
+TEST(RtfLayout, AnOptionalHyphenEndsALineWithAHyphenWithinItsWidthAndShowsNothingElsewhere)
+{
+    RegisterProgramFonts();
+    const QString words =
+        QStringLiteral("Die Flussschifffahrts%1gesellschaften%1vorstandssitzungen tagten in %2 Binnenschifffahrts%1verb\\'e4nde");
+    auto rtf = [&](const QString& Hyphen, const QString& Face) {
+        return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 %1;}}\\pard\\f0\\fs28 %2\\par}").arg(Face, words.arg(Hyphen, Face));
+    };
+    auto draw = [&](const QString& Rtf, float Width, std::vector<TRtfLaidLine>* Lines = nullptr) {
+        TSurface s(1200, 800);
+        DrawRtfText(*s.G, Rtf, TGPRectF(50, 50, Width, 700), 0, 0, Lines);
+        s.G.reset();
+        return s.Image;
+    };
+    for (const char* face : {"DejaVu Sans", "Liberation Serif", "C059"}) {
+        const QString f = QString::fromLatin1(face);
+        int hyphenated = 0;
+        for (float width = 250; width <= 1100; width += 10) {
+            SCOPED_TRACE(std::string(face) + ", " + std::to_string(int(width)) + " px");
+            std::vector<TRtfLaidLine> lines;
+            const QImage soft = draw(rtf(QStringLiteral("\\-"), f), width, &lines);
+            bool endsInHyphen = false;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const TRtfLaidLine& l = lines[i];
+                ASSERT_FALSE(l.Pieces.empty());
+                const TRtfLaidPiece& p = l.Pieces.back();
+                // a word is cut after other words of its line only where
+                // its part up to the first optional hyphen (with the hyphen)
+                // does not fit a line of its own
+                if (i + 1 < lines.size() && l.Pieces.size() > 1 && p.Text.back().isLetter()) {
+                    QString after;
+                    for (std::size_t k = i + 1; k < lines.size(); ++k)
+                        for (const TRtfLaidPiece& q : lines[k].Pieces)
+                            after += q.Text;
+                    if (!after.isEmpty() && after.front().isLetter()) {
+                        const qsizetype end = std::min(after.indexOf(QChar(0xAD)) + 1 > 0 ? after.indexOf(QChar(0xAD)) + 1
+                                                                                          : after.size(),
+                                                       after.indexOf(u' ') >= 0 ? after.indexOf(u' ') : after.size());
+                        // (the hyphen at its end as it shows there)
+                        QString part = p.Text + after.left(end);
+                        if (part.endsWith(QChar(0xAD)))
+                            part.back() = u'-';
+                        std::vector<TRtfLaidLine> alone;
+                        draw(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 %1;}}\\pard\\f0\\fs28 %2\\par}")
+                                 .arg(f, QString(part).replace(QChar(0xAD), QStringLiteral("\\-"))),
+                             width, &alone);
+                        EXPECT_GT(alone.size(), 1u) << "cut inside " << part.toStdString();
+                    }
+                }
+                if (p.Text.endsWith(QChar(0xAD))) {
+                    endsInHyphen = true;
+                    EXPECT_LE(p.X + p.Width, width * kTwipsPerPixel + 0.5f) << p.Text.toStdString();
+                }
+            }
+            if (endsInHyphen) {
+                ++hyphenated;
+                // the hyphen shows at the line's end: ink in its last 8 pixels
+                for (const TRtfLaidLine& l : lines) {
+                    const TRtfLaidPiece& p = l.Pieces.back();
+                    if (!p.Text.endsWith(QChar(0xAD)))
+                        continue;
+                    const int right = 50 + int((p.X + p.Width) / kTwipsPerPixel);
+                    const int top = 50 + int(l.Top / kTwipsPerPixel);
+                    EXPECT_GT(DarkPixels(soft, QRect(right - 8, top, 8, int(l.Height / kTwipsPerPixel))), 10)
+                        << p.Text.toStdString();
+                }
+            } else {
+                EXPECT_TRUE(draw(rtf(QString(), f), width) == soft);
+            }
+        }
+        EXPECT_GT(hyphenated, 5) << face;
+    }
+}

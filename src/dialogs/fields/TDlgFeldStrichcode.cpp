@@ -2,6 +2,7 @@
 
 #include "controls/ColorStuff.h"
 #include "controls/NumInputs.h"
+#include "controls/TLongLineEdit.h"
 #include "dialogs/fields/DialogWidgets.h"
 #include "dialogs/fields/FeldDialogFrames.h"
 #include "dialogs/frames/FrameControls.h"
@@ -52,7 +53,7 @@ TDlgFeldStrichcode::TDlgFeldStrichcode(QWidget* Parent) : TFeldDialog(Strichcode
     TSStrichcodeInfos = new QWidget;
     TSStrichcodeInfos->setObjectName(QStringLiteral("TSStrichcodeInfos"));
     auto* GBText = new QGroupBox(QStringLiteral("Text:"), TSStrichcodeInfos);
-    EdtText = new QLineEdit(GBText);
+    EdtText = new TLongLineEdit(GBText);
     EdtText->setObjectName(QStringLiteral("EdtText"));
     (new QVBoxLayout(GBText))->addWidget(EdtText);
 
@@ -179,7 +180,7 @@ TDlgFeldStrichcode::TDlgFeldStrichcode(QWidget* Parent) : TFeldDialog(Strichcode
     resize(720, 520);
 
     // The code text repaints once typing pauses.
-    connect(EdtText, &QLineEdit::textChanged, this, [this](const QString& Text) {
+    connect(EdtText, &TLongLineEdit::textChanged, this, [this](const QString& Text) {
         if (Loading() || !Feld())
             return;
         Timer1->stop();

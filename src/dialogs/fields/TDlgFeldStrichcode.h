@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class TLongLineEdit;
 class QRadioButton;
 class QStackedWidget;
 class TFeldStrichcode;
@@ -34,7 +35,9 @@ public:
     enum { nbNormal, nbEAN };
 
     QWidget* TSStrichcodeInfos = nullptr;
-    QLineEdit* EdtText = nullptr;
+    // The code text: a line of any length, of which a key lays out only
+    // what shows.
+    TLongLineEdit* EdtText = nullptr;
     QComboBox* CBBarcodeType = nullptr;
     TFloatInput* FIHorzAbstand = nullptr;
     TFloatInput* FIVertAbstand = nullptr;

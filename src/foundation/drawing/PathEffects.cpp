@@ -622,6 +622,57 @@ void DrawPathThickened(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, 
 
 // ---------------------------------------------------------------- extrusions and shadows
 
+namespace {
+
+// The figures of Path that, moved by any offset between Near and Far, can
+// reach into Shows (world units, widened by Spare): a figure adds to the
+// winding of no point outside its bounds, so those left out change no
+// pixel there. False where every figure reaches in (Kept stays empty).
+bool FiguresReaching(const TGPGraphicsPath& Path, const QRectF& Shows, const TGPPointF& Near, const TGPPointF& Far,
+                     double Spare, TGPGraphicsPath& Kept)
+{
+    const std::vector<TGPPointF>& Points = Path.GetPathPoints();
+    const std::vector<quint8>& Types = Path.GetPathTypes();
+    const size_t N = Points.size();
+    const double Left = double(Shows.left()) - Spare - std::max(Near.X, Far.X);
+    const double Right = double(Shows.right()) + Spare - std::min(Near.X, Far.X);
+    const double Top = double(Shows.top()) - Spare - std::max(Near.Y, Far.Y);
+    const double Bottom = double(Shows.bottom()) + Spare - std::min(Near.Y, Far.Y);
+    if (!(Left <= Right) || !(Top <= Bottom))
+        return false;
+    std::vector<std::pair<size_t, size_t>> Reaching;
+    size_t Start = 0, Figures = 0;
+    while (Start < N) {
+        ++Figures;
+        size_t End = Start + 1;
+        while (End < N && (Types[End] & PathPointTypePathTypeMask) != PathPointTypeStart)
+            ++End;
+        // The bounds of the figure's points, control points too: they hold
+        // its curves.
+        double X0 = Points[Start].X, X1 = X0, Y0 = Points[Start].Y, Y1 = Y0;
+        for (size_t I = Start + 1; I < End; ++I) {
+            X0 = std::min(X0, double(Points[I].X));
+            X1 = std::max(X1, double(Points[I].X));
+            Y0 = std::min(Y0, double(Points[I].Y));
+            Y1 = std::max(Y1, double(Points[I].Y));
+        }
+        // A figure of points that are no numbers is kept as it was.
+        if (!(X1 < Left || X0 > Right || Y1 < Top || Y0 > Bottom))
+            Reaching.emplace_back(Start, End);
+        Start = End;
+    }
+    if (Reaching.size() == Figures)
+        return false;
+    Kept = TGPGraphicsPath(Path.GetFillMode());
+    for (const auto& [From, To] : Reaching)
+        Kept.AddPath(TGPGraphicsPath(std::span<const TGPPointF>(Points.data() + From, To - From),
+                                     std::span<const quint8>(Types.data() + From, To - From), Path.GetFillMode()),
+                     false);
+    return true;
+}
+
+} // namespace
+
 void FillPathExtrusion(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, int Direction, bool Fade, int Depth)
 {
     if (Depth <= 0)
@@ -631,13 +682,24 @@ void FillPathExtrusion(TGPGraphics& G, const TGPGraphicsPath& Path, ARGB Color, 
     HighQuality(G);
     const TGPPointF Start = ExtrusionDirectionOffset(Direction, float(Depth));
     const TGPPointF Back = ExtrusionDirectionOffset(Direction, -1.0f);
-    G.TranslateTransform(Start.X, Start.Y);
+    // Each step fills the letters once more: only those whose steps reach
+    // into what shows are filled, a text running far beyond the page.
+    const QTransform ToDevice = G.WorldToDevice();
+    const double Scale = std::sqrt(std::fabs(ToDevice.determinant()));
+    TGPGraphicsPath Shown;
+    const TGPGraphicsPath& Filled =
+        Scale > 0 && std::isfinite(Scale) &&
+                FiguresReaching(Path, G.GetVisibleClipBounds().ToQRectF(), TGPPointF(-Back.X, -Back.Y), Start,
+                                2 / Scale, Shown)
+            ? Shown
+            : Path;
     const std::vector<quint8> Alphas = ExtrusionAlphas(Depth);
+    G.TranslateTransform(Start.X, Start.Y);
     TGPSolidBrush Brush(Color);
     for (int i = 0; i < Depth; ++i) {
         if (Fade)
             Brush.SetColor(WithAlpha(Color, Alphas[size_t(i)]));
-        G.FillPath(Brush, Path);
+        G.FillPath(Brush, Filled);
         G.TranslateTransform(Back.X, Back.Y);
     }
 }

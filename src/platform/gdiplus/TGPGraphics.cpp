@@ -577,6 +577,43 @@ void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mod
         clip = Device;
         return;
     }
+    // Many figures of the even-odd rule in such a clip (the elements of a
+    // band), a few reaching over its sides: the figures inside are kept as
+    // they are, those off it left out, and only those across its sides are
+    // cut by path arithmetic. A point's parity is the sum of the figures'
+    // around it, so the parts together give what cutting all of them gives.
+    if (clip && Mode == TGPCombineMode::Intersect && Device.fillRule() == Qt::OddEvenFill &&
+        Device.elementCount() > 64 && clip->elementCount() <= 5) {
+        const QRectF clipBounds = clip->controlPointRect();
+        QPainterPath kept, across;
+        kept.setFillRule(Qt::OddEvenFill);
+        across.setFillRule(Qt::OddEvenFill);
+        const int n = Device.elementCount();
+        for (int i = 0; i < n;) {
+            QPainterPath figure;
+            figure.moveTo(Device.elementAt(i).x, Device.elementAt(i).y);
+            int k = i + 1;
+            for (; k < n && !Device.elementAt(k).isMoveTo(); ++k) {
+                const QPainterPath::Element e = Device.elementAt(k);
+                if (e.isCurveTo() && k + 2 < n) {
+                    const QPainterPath::Element c2 = Device.elementAt(k + 1), end = Device.elementAt(k + 2);
+                    figure.cubicTo(QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y));
+                    k += 2;
+                } else {
+                    figure.lineTo(e.x, e.y);
+                }
+            }
+            i = k;
+            if (InsideQuadrilateral(figure, *clip))
+                kept.addPath(figure);
+            else if (figure.controlPointRect().intersects(clipBounds))
+                across.addPath(figure);
+        }
+        if (!across.isEmpty())
+            kept.addPath(across.intersected(*clip));
+        clip = kept;
+        return;
+    }
     // A figure taken out of a clip rectangle that holds it (one member of a
     // ring put under its neighbour) is the rectangle with the figure as a
     // hole: with the even-odd rule that needs no path arithmetic.

@@ -147,6 +147,21 @@ inline bool WriteAll(int Fd, const char* Bytes, size_t Size)
     return true;
 }
 
+// Reads exactly Size bytes from Fd; false at its end.
+inline bool ReadAll(int Fd, char* At, size_t Size)
+{
+    while (Size > 0) {
+        const ssize_t n = ::read(Fd, At, Size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        At += n;
+        Size -= size_t(n);
+    }
+    return true;
+}
+
 // Sends one message of that type and payload.
 inline bool Send(int Fd, TType Type, const char* Payload, size_t Size)
 {

@@ -3,6 +3,7 @@
 #include "NotingSurface.h"
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1519,4 +1520,94 @@ TEST(TGPGraphics, OneClipForManyDrawingsIsGivenToThePainterAFewTimes)
         }
     EXPECT_LE(worst, 2);
     EXPECT_NE(kept.pixel(160, 120), qRgb(255, 255, 255));
+}
+
+namespace {
+
+// An engine that keeps the last clip path it is given.
+class TClipKeepingEngine : public TNotingEngine
+{
+public:
+    void updateState(const QPaintEngineState& State) override
+    {
+        TNotingEngine::updateState(State);
+        if (State.state() & QPaintEngine::DirtyClipPath)
+            Clip = State.clipPath();
+    }
+    QPainterPath Clip;
+};
+
+class TClipKeepingSurface : public TNotingSurface
+{
+public:
+    mutable TClipKeepingEngine Keeping;
+    QPaintEngine* paintEngine() const override { return &Keeping; }
+};
+
+} // namespace
+
+// A band of 2,400 small ovals (a line field's elements at their finest) taken
+// into a turned field's clip, a few reaching over the field's sides: the
+// path arithmetic of all of them took 0.2 s at every draw. The ovals inside
+// are kept as they are, only those across the sides are cut, and the clip
+// leaves what filling the ovals in the field leaves.
+TEST(TGPGraphics, ManyFiguresTakenIntoAClipOfFourCornersAreCutOnlyWhereTheyCrossIt)
+{
+    TGPGraphicsPath Ovals;
+    for (int Y = 0; Y < 40; ++Y)
+        for (int X = 0; X < 60; ++X)
+            Ovals.AddEllipse(TGPRectF(-20 + 6.0f * X, -10 + 6.0f * Y, 4.5f, 3.5f));
+    const TGPRectF Field(30.2f, 20.7f, 250, 180);
+    const auto Clipped = [&](TGPGraphics& G) {
+        G.SetPageUnit(TGPUnit::Pixel);
+        G.TranslateTransform(160, 120);
+        G.RotateTransform(90);
+        G.TranslateTransform(-160, -120);
+        G.SetClip(Field, TGPCombineMode::Intersect);
+        G.SetClip(Ovals, TGPCombineMode::Intersect);
+        const TGPSolidBrush Blue(0xFF0000FF);
+        G.FillRectangle(Blue, TGPRectF(-100, -100, 600, 500));
+    };
+    QImage Drawn(320, 240, QImage::Format_ARGB32_Premultiplied);
+    Drawn.fill(Qt::white);
+    {
+        TGPGraphics G(&Drawn);
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        Clipped(G);
+    }
+    // The ovals filled in the field's clip: the area the two clips leave.
+    QImage Whole(320, 240, QImage::Format_ARGB32_Premultiplied);
+    Whole.fill(Qt::white);
+    {
+        TGPGraphics G(&Whole);
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
+        G.SetPageUnit(TGPUnit::Pixel);
+        G.TranslateTransform(160, 120);
+        G.RotateTransform(90);
+        G.TranslateTransform(-160, -120);
+        G.SetClip(Field, TGPCombineMode::Intersect);
+        G.FillPath(TGPSolidBrush(0xFF0000FF), Ovals);
+    }
+    int Differing = 0, Blue = 0;
+    for (int Y = 0; Y < 240; ++Y)
+        for (int X = 0; X < 320; ++X) {
+            const QRgb A = Drawn.pixel(X, Y), B = Whole.pixel(X, Y);
+            Differing += std::abs(qRed(A) - qRed(B)) > 8 || std::abs(qBlue(A) - qBlue(B)) > 8;
+            Blue += qRed(A) < 64 && qBlue(A) > 192;
+        }
+    EXPECT_GT(Blue, 8000);
+    // Only the rounding of the ovals' edges differs (cutting them all
+    // turned each into a coarse polygon: 13,000 pixels differed).
+    EXPECT_LT(Differing, 320 * 240 / 64);
+    // The ovals inside reach the painter as the curves they were, not as
+    // the lines path arithmetic turns them into.
+    TClipKeepingSurface Surface;
+    {
+        TGPGraphics G(&Surface);
+        Clipped(G);
+    }
+    int Curves = 0;
+    for (int I = 0; I < Surface.Keeping.Clip.elementCount(); ++I)
+        Curves += Surface.Keeping.Clip.elementAt(I).isCurveTo();
+    EXPECT_GT(Curves, 1000 * 4);
 }

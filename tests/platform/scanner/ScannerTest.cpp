@@ -288,21 +288,25 @@ TEST(Scanner, ScansBrokenOffAtAnyPointOfAFrameLeaveTheProgramWorking)
 {
     TSaneConfig config("test\n", "mode Color\ndepth 8\nthree-pass false\n",
                        "resolution 300.0\nbr_x 200.0\nbr_y 200.0\n");
-    TTwain32 twain(QStringLiteral("Mervalo"));
-    ASSERT_FALSE(twain.GetSources().isEmpty());
     std::mt19937 random(20261218);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
+        // A scanner object of its own for each scan: SANE, or the helper,
+        // started and ended around each broken-off scan.
+        TTwain32 twain(QStringLiteral("Mervalo"));
+        ASSERT_FALSE(twain.GetSources().isEmpty());
         const std::shared_ptr<TScanJob> scan = twain.StartAcquire();
         ASSERT_NE(scan, nullptr);
-        // Broken off at a share of the frame, or after a pause that may
-        // fall before the frame has started.
-        const int at = std::uniform_int_distribution<int>(0, 80)(random);
-        if (round % 2)
-            while (scan->Percent() < at && !scan->Finished())
-                QThread::usleep(200);
-        else
+        // Broken off after a pause that may fall before the frame has
+        // started, at a share of the frame, or near its end, where the
+        // backend's reading thread ends by itself.
+        const int at = round % 3 == 2 ? std::uniform_int_distribution<int>(95, 100)(random)
+                                      : std::uniform_int_distribution<int>(0, 80)(random);
+        if (round % 3 == 0)
             QThread::msleep(at / 2);
+        else
+            while (scan->Percent() < at && !scan->Finished())
+                QThread::usleep(100);
         scan->Cancel();
         scan->Wait();
         QImage picture(3, 3, QImage::Format_RGB32);
@@ -313,7 +317,8 @@ TEST(Scanner, ScansBrokenOffAtAnyPointOfAFrameLeaveTheProgramWorking)
         std::vector<std::string> made(200, std::string(1000, 'x'));
         EXPECT_EQ(QLocale(QStringLiteral("de_DE")).toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
     }
-    EXPECT_LE(ChildrenNamed("mervalo-scanner").size(), 1U);
+    EXPECT_TRUE(ChildrenNamed("mervalo-scanner").empty());
+    TTwain32 twain(QStringLiteral("Mervalo"));
     QImage picture;
     ASSERT_TRUE(twain.Acquire(picture));
     EXPECT_NEAR(picture.width(), 200 / 25.4 * 300, 2);

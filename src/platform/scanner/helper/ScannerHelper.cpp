@@ -27,34 +27,19 @@ namespace SP = ScanProtocol;
 constexpr int In = 0;
 constexpr int Out = 1;
 
-// Reads exactly Size bytes from standard input; false at its end.
-bool ReadAll(char* At, size_t Size)
-{
-    while (Size > 0) {
-        const ssize_t n = ::read(In, At, Size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        At += n;
-        Size -= size_t(n);
-    }
-    return true;
-}
-
 // The program's next request; false when it has closed the connection or
 // sent something that is no request.
 bool Receive(SP::TType& Type, std::string& Payload)
 {
     char header[SP::HeaderSize];
-    if (!ReadAll(header, sizeof header))
+    if (!SP::ReadAll(In, header, sizeof header))
         return false;
     const uint32_t size = SP::PayloadSize(header);
     if (size > SP::MaxText)
         return false;
     Type = SP::TType(header[4]);
     Payload.resize(size);
-    return ReadAll(Payload.data(), size);
+    return SP::ReadAll(In, Payload.data(), size);
 }
 
 // Sends an answer; a program that has gone ends the helper.
