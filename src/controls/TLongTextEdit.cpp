@@ -515,7 +515,10 @@ void TLongTextEdit::Rebreak(std::size_t Index, qsizetype MinMeet, qsizetype Budg
             Join(FLines.size(), std::lower_bound(Tail.begin(), Tail.end(), Start));
             Settled(FText.size() + 1);
             const qsizetype RegionTo = std::max(Rough() ? FRoughTo : 0, NextParagraph(MinMeet));
-            FRoughFrom = FRoughTo = 0;
+            // guessed lines reached from sure ones are sure up to Start;
+            // guessed lines elsewhere stay guessed
+            if (InRough(Start))
+                FRoughFrom = FRoughTo = 0;
             MakeRough(Start, std::max(Start + 1, FirstLineAfter(MinMeet)), RegionTo);
             return;
         }

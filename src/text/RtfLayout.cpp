@@ -574,14 +574,19 @@ private:
             int take = 0;
             if (breakAt > 0) {
                 take = breakAt;
-            } else if (X > float(P->LeftIndent) && BreaksWithinALine(rest)) {
+            } else {
+                const float line = Width - float(P->LeftIndent);
+                const int fitLine = FitCount(rest, line);
+                const bool startsLine = X <= float(P->LeftIndent);
                 // a word too long for a line but with a hyphen (or an
                 // optional one) after a part that fits one starts the next
-                // line
-                take = 0;
-            } else if (FitCount(rest, Width - float(P->LeftIndent)) < rest.size() || X <= float(P->LeftIndent)) {
-                // too long for a whole line: cut at the last character that fits
-                take = std::max(fit, FOut->Pieces.size() == L.FirstPiece ? 1 : 0);
+                // line (as does a word that fits one)
+                if (startsLine || (fitLine < rest.size() && FindLastBreakPos(rest.left(fitLine)) <= 0 &&
+                                   SoftHyphenBreak(rest, fitLine, line) <= 0)) {
+                    // too long for a whole line: cut at the last character
+                    // that fits
+                    take = std::max(fit, FOut->Pieces.size() == L.FirstPiece ? 1 : 0);
+                }
             }
             // a line never ends inside a character (a pair of surrogates, a
             // letter and its marks, an emoji joined of several)
@@ -622,15 +627,6 @@ private:
             if (Text[i] == SoftHyphenChar && Font.Measure(Text.left(i + 1)) + hyphen <= Avail)
                 return int(i + 1);
         return 0;
-    }
-
-    // Whether a word can end a line of its own after a part of it: at a
-    // break character or an optional hyphen within what fits a whole line.
-    bool BreaksWithinALine(QStringView Word) const
-    {
-        const float line = Width - float(P->LeftIndent);
-        const int fit = FitCount(Word, line);
-        return FindLastBreakPos(Word.left(fit)) > 0 || SoftHyphenBreak(Word, fit, line) > 0;
     }
 
     static bool IsSpaces(QStringView Text)

@@ -663,14 +663,13 @@ struct TOverEdge
 };
 
 // Whether a line holds what the editor still sets wider than the page: a
-// combining mark, a character beyond the basic plane, a letter written
-// right to left, or text in a symbol font (the page shows its own signs for
-// it).
+// combining mark, a character beyond the basic plane (emoji), or text in a
+// symbol font (the page shows its own signs for it). Hebrew and Arabic are
+// set within the field as the page sets them.
 bool HoldsWhatIsSetApart(const QTextBlock& Block, int From, int Length)
 {
     for (const QChar c : QStringView(Block.text()).mid(From, Length))
-        if (c.isMark() || c.isSurrogate() || c.direction() == QChar::DirR ||
-            c.direction() == QChar::DirAL)
+        if (c.isMark() || c.isSurrogate())
             return true;
     for (auto it = Block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();

@@ -428,6 +428,20 @@ TEST_F(TPictureDialogFixture, TheDatabaseSourceIsTakenOnlyOnConfirmation)
     KestrovaV5Connected = WasConnected;
 }
 
+namespace {
+
+// Answers the next message shown over Dialog, keeping its title and text.
+void AnswerMessageOver(QWidget* Dialog, QString& Title, QString& Text)
+{
+    WhenShownOver(Dialog, [&Title, &Text](QDialog* M) {
+        Title = M->windowTitle();
+        Text = MessageWindowText(M);
+        M->accept();
+    });
+}
+
+} // namespace
+
 // Files beyond the decoder's limits, damaged so that a reader would spend
 // gigabytes or minutes on them, or of a format whose size shows only while
 // it is decoded (named as a PNG), chosen as "Bild-Datei ...": each is
@@ -462,11 +476,7 @@ TEST_F(TPictureDialogFixture, APictureBeyondTheDecoderLimitIsReportedAndChangesN
             Shown = true;
             TypeFileName(D, Path);
             // The refusal is reported over the picture dialog.
-            WhenShownOver(&Open.D, [&](QDialog* M) {
-                Title = M->windowTitle();
-                Text = MessageWindowText(M);
-                M->accept();
-            });
+            AnswerMessageOver(&Open.D, Title, Text);
         });
         Click(Open.D.BtnBQDatei);
         RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
@@ -675,11 +685,7 @@ TEST_F(TPictureDialogFixture, AClipboardOrScannedPictureBeyondTheLimitsIsReporte
         QPushButton* Button = Open.D.*Row.Button;
         ASSERT_TRUE(Button->isEnabled());
         QString Title, Text;
-        WhenShownOver(&Open.D, [&](QDialog* M) {
-            Title = M->windowTitle();
-            Text = MessageWindowText(M);
-            M->accept();
-        });
+        AnswerMessageOver(&Open.D, Title, Text);
         Click(Button);
         RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
         EXPECT_EQ(Title, Row.Title);
@@ -805,11 +811,7 @@ TEST_F(TPictureDialogFixture, AScannerHelperThatDiesOrSendsGarbageIsReportedAndC
         {
             TOpenBilder Open(Picture);
             QString Title, Text;
-            WhenShownOver(&Open.D, [&](QDialog* M) {
-                Title = M->windowTitle();
-                Text = MessageWindowText(M);
-                M->accept();
-            });
+            AnswerMessageOver(&Open.D, Title, Text);
             Click(Open.D.BtnBQScanner);
             RunEventsUntil([&] { return !Title.isEmpty() && QApplication::activeModalWidget() == &Open.D; });
             EXPECT_EQ(Title, QStringLiteral("Fehler!"));
@@ -847,11 +849,7 @@ TEST_F(TPictureDialogFixture, ADeviceSearchThatWaitsShowsTheStatusAndAbbrechenEn
     });
     Driver.start(10);
     QString Title, Text;
-    WhenShownOver(&Open.D, [&](QDialog* M) {
-        Title = M->windowTitle();
-        Text = MessageWindowText(M);
-        M->accept();
-    });
+    AnswerMessageOver(&Open.D, Title, Text);
     Click(Open.D.BtnBQScanner);
     Driver.stop();
     EXPECT_TRUE(Cancelled) << "the search held the dialog until it had ended";

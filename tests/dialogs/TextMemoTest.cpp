@@ -240,3 +240,27 @@ TEST(TextMemo, OpeningALongTextBreaksTheLinesInViewAndTheRestAStretchAtATimeWhil
         }
     }
 }
+
+// Two long pastes, the second further on while the lines of the first are
+// still being broken: once all is broken the lines of both are where a memo
+// breaks the text from its start.
+TEST(TextMemo, ASecondLongPasteWhileTheFirstIsBrokenLeavesNoLineGuessed)
+{
+    for (const bool Wrap : {true, false}) {
+        SCOPED_TRACE(Wrap ? "wrapped" : "not wrapped");
+        TShownMemo Shown(Wrap);
+        TTextMemo& Memo = *Shown.Memo;
+        Memo.SetFieldText(Repeated(QStringLiteral("Die Hülle für die neue Sammlung trägt den Titel Wüstenwind\n"), 400000));
+        ASSERT_GT(Memo.LineCount(), 1000);
+        const QString Pasted = Repeated(QString::fromUtf8("Gesang der Dünen 東京の歌 e\u0301te\u0301 "), 200000);
+        QGuiApplication::clipboard()->setText(Pasted);
+        Memo.SetCursorPosition(1000);
+        QTest::keyClick(&Memo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_FALSE(Memo.LinesSettled());
+        Memo.SetCursorPosition(Memo.Text().size() - 1000);
+        QTest::keyClick(&Memo, Qt::Key_V, Qt::ControlModifier);
+        while (!Memo.LinesSettled())
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(LinesAsFresh(Memo));
+    }
+}

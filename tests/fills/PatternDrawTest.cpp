@@ -1773,22 +1773,22 @@ TEST_F(PatternDraw, ATurnedFieldDrawsTheElementsOfOneTileAndShowsWhatTheWalkShow
         EXPECT_LT(double(Near) / Pixels, 0.04) << Far;
         EXPECT_LT(double(Far) / Pixels, 0.001);
     };
+    const auto Ring = [&](auto& P, ARGB Centre, ARGB Members) {
+        P.CentrePaint = Solid(Centre);
+        P.RingPaint = Solid(Members);
+        P.CentreLine.Visible = P.RingLine.Visible = false;
+        Check(P);
+    };
     {
         SCOPED_TRACE("circles, forty a ring");
         TCountedElements<TPatternCircles> C;
         C.RingCount = 40;
-        C.CentrePaint = Solid(Red);
-        C.RingPaint = Solid(Blue);
-        C.CentreLine.Visible = C.RingLine.Visible = false;
-        Check(C);
+        Ring(C, Red, Blue);
     }
     {
         SCOPED_TRACE("flowers");
         TCountedElements<TPatternFlower> F;
-        F.CentrePaint = Solid(Yellow);
-        F.RingPaint = Solid(Green);
-        F.CentreLine.Visible = F.RingLine.Visible = false;
-        Check(F);
+        Ring(F, Yellow, Green);
     }
     {
         SCOPED_TRACE("stars of forty corners");

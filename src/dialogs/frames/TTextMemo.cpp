@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 TTextMemo::TTextMemo(QWidget* Parent) : TLongTextEdit(Parent)
 {
     setObjectName(QStringLiteral("MmText"));
@@ -21,11 +23,15 @@ QString TTextMemo::FieldText() const
         return Text;
     QString Result(Text.size() + Breaks, Qt::Uninitialized);
     QChar* Out = Result.data();
-    for (const QChar C : Text) {
-        if (C == QLatin1Char('\n'))
-            *Out++ = QLatin1Char('\r');
-        *Out++ = C;
+    // the lines copied whole between the breaks
+    qsizetype From = 0;
+    for (qsizetype Break = Text.indexOf(QLatin1Char('\n')); Break >= 0;
+         From = Break + 1, Break = Text.indexOf(QLatin1Char('\n'), From)) {
+        Out = std::copy(Text.constData() + From, Text.constData() + Break, Out);
+        *Out++ = QLatin1Char('\r');
+        *Out++ = QLatin1Char('\n');
     }
+    std::copy(Text.constData() + From, Text.constData() + Text.size(), Out);
     return Result;
 }
 

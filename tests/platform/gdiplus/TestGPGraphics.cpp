@@ -1558,12 +1558,17 @@ TEST(TGPGraphics, ManyFiguresTakenIntoAClipOfFourCornersAreCutOnlyWhereTheyCross
         for (int X = 0; X < 60; ++X)
             Ovals.AddEllipse(TGPRectF(-20 + 6.0f * X, -10 + 6.0f * Y, 4.5f, 3.5f));
     const TGPRectF Field(30.2f, 20.7f, 250, 180);
-    const auto Clipped = [&](TGPGraphics& G) {
+    // The field turned 90° about the surface's middle, its clip taken.
+    const auto InField = [&](TGPGraphics& G) {
         G.SetPageUnit(TGPUnit::Pixel);
+        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
         G.TranslateTransform(160, 120);
         G.RotateTransform(90);
         G.TranslateTransform(-160, -120);
         G.SetClip(Field, TGPCombineMode::Intersect);
+    };
+    const auto Clipped = [&](TGPGraphics& G) {
+        InField(G);
         G.SetClip(Ovals, TGPCombineMode::Intersect);
         const TGPSolidBrush Blue(0xFF0000FF);
         G.FillRectangle(Blue, TGPRectF(-100, -100, 600, 500));
@@ -1572,7 +1577,6 @@ TEST(TGPGraphics, ManyFiguresTakenIntoAClipOfFourCornersAreCutOnlyWhereTheyCross
     Drawn.fill(Qt::white);
     {
         TGPGraphics G(&Drawn);
-        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
         Clipped(G);
     }
     // The ovals filled in the field's clip: the area the two clips leave.
@@ -1580,12 +1584,7 @@ TEST(TGPGraphics, ManyFiguresTakenIntoAClipOfFourCornersAreCutOnlyWhereTheyCross
     Whole.fill(Qt::white);
     {
         TGPGraphics G(&Whole);
-        G.SetSmoothingMode(TGPSmoothingMode::AntiAlias);
-        G.SetPageUnit(TGPUnit::Pixel);
-        G.TranslateTransform(160, 120);
-        G.RotateTransform(90);
-        G.TranslateTransform(-160, -120);
-        G.SetClip(Field, TGPCombineMode::Intersect);
+        InField(G);
         G.FillPath(TGPSolidBrush(0xFF0000FF), Ovals);
     }
     int Differing = 0, Blue = 0;
