@@ -50,6 +50,13 @@
 // the panels below the page view to lie side by side.
 inline constexpr QSize MainTestSize(1114, 760);
 
+// The bytes of the file at Path; empty where it cannot be read.
+inline QByteArray FileBytes(const QString& Path)
+{
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
 // Runs events until Done holds or five seconds have passed.
 inline void RunUntil(const std::function<bool()>& Done)
 {

@@ -19,12 +19,6 @@
 
 namespace {
 
-QByteArray FileBytes(const QString& Path)
-{
-    QFile F(Path);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
 // The names of the files in Folder, sorted.
 QStringList FilesIn(const QString& Folder)
 {

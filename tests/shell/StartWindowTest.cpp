@@ -214,12 +214,6 @@ void ShowUntilSettled(TFrmWillkommen& W)
     W.hide();
 }
 
-QByteArray FileBytes(const QString& Path)
-{
-    QFile F(Path);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
 // The start window draws its picture at the first start and keeps it once
 // it has painted; a later start shows the kept picture, the one drawn, at
 // once. A kept picture that differs from the one drawn now (the fonts have
