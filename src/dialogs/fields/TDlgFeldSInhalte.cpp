@@ -260,8 +260,8 @@ TDlgFeldSInhalte::TDlgFeldSInhalte(QWidget* Parent) : QDialog(Parent)
     CBTrenner->SetItemHeight(RowHeight);
     for (const int Code : SeparatorCodes())
         CBTrenner->AddItem(CharOfCode(Code), Code);
-    CBTrenner->OnDrawItem = [this](TMyComboBox* Box, QPainter& P, int Index, const QRect& Rect,
-                                   TOwnerDrawState State) {
+    CBTrenner->OnDrawItem = [](TMyComboBox* Box, QPainter& P, int Index, const QRect& Rect,
+                               TOwnerDrawState State) {
         const bool Selected = (State & odSelected) && !(State & odComboBoxEdit);
         P.fillRect(Rect, Box->palette().color(Selected ? QPalette::Highlight : QPalette::Base));
         if (Index < 0)

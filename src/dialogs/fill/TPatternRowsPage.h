@@ -25,7 +25,7 @@ class TFloatInput;
 class TIntInput;
 class TLineStyleBox;
 class TPatternFill;
-struct TLineStyle;
+class TLineStyle;
 
 class TPatternRowsPage : public TPatternPage
 {
