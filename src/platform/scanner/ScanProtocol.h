@@ -66,14 +66,27 @@ struct TParams
     int32_t Depth = 0;
 };
 
+// A 4-byte little-endian number written to At, and read from At.
+inline void PutUint32(char* At, uint32_t Value)
+{
+    for (int i = 0; i < 4; ++i)
+        At[i] = char((Value >> (8 * i)) & 0xff);
+}
+
+inline uint32_t GetUint32(const char* At)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(At);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
 // Builds a payload.
 class TWriter
 {
 public:
     TWriter& Int(int32_t Value)
     {
-        const uint32_t v = uint32_t(Value);
-        const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+        char bytes[4];
+        PutUint32(bytes, uint32_t(Value));
         FBytes.append(bytes, 4);
         return *this;
     }
@@ -103,8 +116,7 @@ public:
     {
         if (FLeft < 4)
             return false;
-        const auto* b = reinterpret_cast<const unsigned char*>(FAt);
-        Value = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        Value = int32_t(GetUint32(FAt));
         FAt += 4;
         FLeft -= 4;
         return true;
@@ -167,9 +179,9 @@ inline bool Send(int Fd, TType Type, const char* Payload, size_t Size)
 {
     if (Size > MaxPayload)
         return false;
-    const uint32_t n = uint32_t(Size);
-    const char header[HeaderSize] = {char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff),
-                                     char((n >> 24) & 0xff), char(Type)};
+    char header[HeaderSize];
+    PutUint32(header, uint32_t(Size));
+    header[4] = char(Type);
     return WriteAll(Fd, header, HeaderSize) && WriteAll(Fd, Payload, Size);
 }
 
@@ -182,8 +194,7 @@ inline bool Send(int Fd, TType Type, const TWriter& Payload = TWriter())
 // stream is broken.
 inline uint32_t PayloadSize(const char* Header)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(Header);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return GetUint32(Header);
 }
 
 } // namespace ScanProtocol
