@@ -14,10 +14,6 @@ bool Meets(const QRectF& Bounds, const QRectF& Shows)
         && Bounds.bottom() >= Shows.top();
 }
 
-namespace {
-
-// The figures of a path, each a path of its own from its move on; the
-// painter takes a figure whose last point is its first as closed.
 std::vector<QPainterPath> Figures(const QPainterPath& Path)
 {
     std::vector<QPainterPath> Out;
@@ -39,6 +35,8 @@ std::vector<QPainterPath> Figures(const QPainterPath& Path)
     }
     return Out;
 }
+
+namespace {
 
 // One pass of the polygon cut: the part of Polygon on the inner side of
 // one edge, where Inside tells the side and Cross where a line crosses it.

@@ -20,6 +20,11 @@ namespace DeviceCut {
 // straight line) count.
 bool Meets(const QRectF& Bounds, const QRectF& Shows);
 
+// The figures of a path, each a path of its own (with Path's fill rule) from
+// its move on; the painter takes a figure whose last point is its first as
+// closed.
+std::vector<QPainterPath> Figures(const QPainterPath& Path);
+
 // Whether a path whose bounds on the device are Bounds reaches so far
 // beyond Shows (the device's rectangle that can show) that cutting it
 // first saves the painter more than the cut costs.

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/TGPGraphics.h"
 #include "platform/gdiplus/ClosedStroke.h"
 #include "platform/gdiplus/DashesShown.h"
+#include "platform/gdiplus/DeviceCut.h"
 #include "platform/gdiplus/RectFigures.h"
 #include "platform/gdiplus/SizedRawFont.h"
 #include "platform/gdiplus/TGPMetafile.h"
@@ -588,22 +589,7 @@ void TGPGraphics::CombineClip(const QPainterPath& DevicePath, TGPCombineMode Mod
         QPainterPath kept, across;
         kept.setFillRule(Qt::OddEvenFill);
         across.setFillRule(Qt::OddEvenFill);
-        const int n = Device.elementCount();
-        for (int i = 0; i < n;) {
-            QPainterPath figure;
-            figure.moveTo(Device.elementAt(i).x, Device.elementAt(i).y);
-            int k = i + 1;
-            for (; k < n && !Device.elementAt(k).isMoveTo(); ++k) {
-                const QPainterPath::Element e = Device.elementAt(k);
-                if (e.isCurveTo() && k + 2 < n) {
-                    const QPainterPath::Element c2 = Device.elementAt(k + 1), end = Device.elementAt(k + 2);
-                    figure.cubicTo(QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y));
-                    k += 2;
-                } else {
-                    figure.lineTo(e.x, e.y);
-                }
-            }
-            i = k;
+        for (const QPainterPath& figure : DeviceCut::Figures(Device)) {
             if (InsideQuadrilateral(figure, *clip))
                 kept.addPath(figure);
             else if (figure.controlPointRect().intersects(clipBounds))
